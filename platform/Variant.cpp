@@ -1,0 +1,210 @@
+#include "platform/Variant.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+VariantMap::VariantMap(std::initializer_list<Entry> entries) {
+  for (const auto& e : entries) set(e.first, e.second);
+}
+
+bool VariantMap::has(const std::string& key) const {
+  for (const auto& e : mEntries)
+    if (e.first == key) return true;
+  return false;
+}
+
+const Variant& VariantMap::get(const std::string& key) const {
+  static const Variant kUndefined;
+  for (const auto& e : mEntries)
+    if (e.first == key) return e.second;
+  return kUndefined;
+}
+
+Variant& VariantMap::operator[](const std::string& key) {
+  for (auto& e : mEntries)
+    if (e.first == key) return e.second;
+  mEntries.emplace_back(key, Variant());
+  return mEntries.back().second;
+}
+
+void VariantMap::set(const std::string& key, Variant value) { (*this)[key] = std::move(value); }
+
+bool VariantMap::remove(const std::string& key) {
+  for (auto it = mEntries.begin(); it != mEntries.end(); ++it) {
+    if (it->first == key) {
+      mEntries.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+double Variant::toNumber() const {
+  switch (mType) {
+    case Type::Undefined: return std::nan("");
+    case Type::Null: return 0;
+    case Type::Boolean:
+    case Type::Number: return mNumber;
+    case Type::String: return stringToNumber(*mString);
+    case Type::Array:
+      if (mArray->empty()) return 0;
+      if (mArray->size() == 1) return (*mArray)[0].toNumber();
+      return std::nan("");
+    default: return std::nan("");
+  }
+}
+
+bool Variant::toBoolean() const {
+  switch (mType) {
+    case Type::Undefined:
+    case Type::Null: return false;
+    case Type::Boolean: return mNumber != 0;
+    case Type::Number: return mNumber != 0 && !std::isnan(mNumber);
+    case Type::String: return !mString->empty();
+    default: return true;
+  }
+}
+
+std::string Variant::toString() const {
+  switch (mType) {
+    case Type::Undefined: return "undefined";
+    case Type::Null: return "null";
+    case Type::Boolean: return mNumber != 0 ? "true" : "false";
+    case Type::Number: return numberToString(mNumber);
+    case Type::String: return *mString;
+    case Type::Array: {
+      std::string out;
+      for (std::size_t i = 0; i < mArray->size(); ++i) {
+        if (i) out += ",";
+        if (!(*mArray)[i].isNullish()) out += (*mArray)[i].toString();
+      }
+      return out;
+    }
+    case Type::Map: return "[object Object]";
+    case Type::Function: return "function Function() {}";
+    case Type::Reference: {
+      std::string name = mReference->className();
+      auto pos = name.rfind("::");
+      if (pos != std::string::npos) name = name.substr(pos + 2);
+      return "[object " + name + "]";
+    }
+  }
+  return "";
+}
+
+const std::string& Variant::string() const {
+  static const std::string kEmpty;
+  return mType == Type::String ? *mString : kEmpty;
+}
+
+Variant Variant::call(const VariantArray& args) const {
+  if (mType != Type::Function) return Variant();
+  return mFunction(args);
+}
+
+bool Variant::strictEquals(const Variant& o) const {
+  if (mType != o.mType) return false;
+  switch (mType) {
+    case Type::Undefined:
+    case Type::Null: return true;
+    case Type::Boolean:
+    case Type::Number: return mNumber == o.mNumber;
+    case Type::String: return *mString == *o.mString;
+    case Type::Array: return mArray == o.mArray;
+    case Type::Map: return mMap == o.mMap;
+    case Type::Function: return mFunction == o.mFunction;
+    case Type::Reference: return mReference == o.mReference;
+  }
+  return false;
+}
+
+std::string numberToString(double n) {
+  if (std::isnan(n)) return "NaN";
+  if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
+  if (n == 0) return "0";
+  // Shortest round-trip digits, then laid out as the original does.
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::scientific);
+  std::string sci(buf, res.ptr);
+  bool negative = sci[0] == '-';
+  if (negative) sci.erase(0, 1);
+  auto ePos = sci.find('e');
+  std::string mantissa = sci.substr(0, ePos);
+  int exponent = std::atoi(sci.c_str() + ePos + 1);
+  std::string digits;
+  for (char c : mantissa)
+    if (c != '.') digits += c;
+  int k = static_cast<int>(digits.size());
+  int point = exponent + 1;  // position of the decimal point in digits
+  std::string out;
+  if (point >= k && point <= 21) {
+    out = digits + std::string(point - k, '0');
+  } else if (point > 0 && point <= 21) {
+    out = digits.substr(0, point) + "." + digits.substr(point);
+  } else if (point <= 0 && point > -6) {
+    out = "0." + std::string(-point, '0') + digits;
+  } else {
+    out = digits.substr(0, 1);
+    if (k > 1) out += "." + digits.substr(1);
+    int e = point - 1;
+    out += e >= 0 ? "e+" : "e-";
+    out += std::to_string(e >= 0 ? e : -e);
+  }
+  return negative ? "-" + out : out;
+}
+
+double stringToNumber(const std::string& s) {
+  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  std::size_t b = 0, e = s.size();
+  while (b < e && isSpace(s[b])) ++b;
+  while (e > b && isSpace(s[e - 1])) --e;
+  if (b == e) return 0;
+  std::string t = s.substr(b, e - b);
+  if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    double v = 0;
+    for (std::size_t i = 2; i < t.size(); ++i) {
+      char c = t[i];
+      int d;
+      if (c >= '0' && c <= '9') d = c - '0';
+      else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+      else return std::nan("");
+      v = v * 16 + d;
+    }
+    return v;
+  }
+  std::string body = t;
+  bool neg = false;
+  if (body[0] == '+' || body[0] == '-') {
+    neg = body[0] == '-';
+    body.erase(0, 1);
+  }
+  if (body == "Infinity") return neg ? -INFINITY : INFINITY;
+  // Only decimal literals: digits, one point, an optional exponent.
+  std::size_t i = 0;
+  bool any = false;
+  while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) { ++i; any = true; }
+  if (i < body.size() && body[i] == '.') {
+    ++i;
+    while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) { ++i; any = true; }
+  }
+  if (!any) return std::nan("");
+  if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < body.size() && (body[j] == '+' || body[j] == '-')) ++j;
+    std::size_t digitsStart = j;
+    while (j < body.size() && std::isdigit(static_cast<unsigned char>(body[j]))) ++j;
+    if (j == digitsStart) return std::nan("");
+    i = j;
+  }
+  if (i != body.size()) return std::nan("");
+  double v = std::strtod(body.c_str(), nullptr);
+  return neg ? -v : v;
+}
+
+}  // namespace platform
