@@ -1,0 +1,72 @@
+#include "platform/events/NativeEventDispatcher.h"
+
+namespace platform::events {
+
+NativeEventDispatcher::TypeEntry* NativeEventDispatcher::find(std::string_view type) {
+  for (auto& t : mTypes)
+    if (t.type == type) return &t;
+  return nullptr;
+}
+
+const NativeEventDispatcher::TypeEntry* NativeEventDispatcher::find(std::string_view type) const {
+  for (const auto& t : mTypes)
+    if (t.type == type) return &t;
+  return nullptr;
+}
+
+void NativeEventDispatcher::addEventListener(std::string_view type, const NativeListener& listener, int priority) {
+  TypeEntry* t = find(type);
+  if (!t) {
+    mTypes.push_back({std::string(type), std::make_shared<const List>()});
+    t = &mTypes.back();
+  }
+  for (const auto& e : *t->list)
+    if (e.listener == listener) return;
+  auto next = std::make_shared<List>();
+  next->reserve(t->list->size() + 1);
+  bool inserted = false;
+  for (const auto& e : *t->list) {
+    if (!inserted && priority > e.priority) {
+      next->push_back({listener, priority});
+      inserted = true;
+    }
+    next->push_back(e);
+  }
+  if (!inserted) next->push_back({listener, priority});
+  t->list = std::move(next);
+}
+
+void NativeEventDispatcher::removeEventListener(std::string_view type, const NativeListener& listener) {
+  TypeEntry* t = find(type);
+  if (!t) return;
+  bool found = false;
+  for (const auto& e : *t->list) found = found || e.listener == listener;
+  if (!found) return;
+  auto next = std::make_shared<List>();
+  for (const auto& e : *t->list)
+    if (!(e.listener == listener)) next->push_back(e);
+  t->list = std::move(next);
+}
+
+bool NativeEventDispatcher::hasEventListener(std::string_view type) const {
+  const TypeEntry* t = find(type);
+  return t && !t->list->empty();
+}
+
+bool NativeEventDispatcher::dispatchEvent(NativeEvent& event) {
+  // An event object may be dispatched again; each dispatch starts with clear flags, as a fresh copy would.
+  event.mStopsPropagation = event.mStopsImmediatePropagation = event.mDefaultPrevented = false;
+  event.mTarget = this;
+  event.mCurrentTarget = this;
+  const TypeEntry* t = find(event.type());
+  if (t) {
+    std::shared_ptr<const List> snapshot = t->list;
+    for (const auto& e : *snapshot) {
+      e.listener(event);
+      if (event.mStopsImmediatePropagation) break;
+    }
+  }
+  return !event.mDefaultPrevented;
+}
+
+}  // namespace platform::events

@@ -1,0 +1,49 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Function.h"
+#include "platform/events/NativeEvent.h"
+
+namespace platform::events {
+
+using NativeListener = Function<void(NativeEvent&)>;
+
+// Typed listeners for platform events. Higher priorities run first, equal priorities in registration
+// order. A dispatch works on the listener list as it stood when the dispatch began: listeners added
+// during it are not called, listeners removed during it still are. Listener failures propagate to
+// the caller of dispatchEvent (the loop that delivers platform events catches them).
+class NativeEventDispatcher {
+ public:
+  NativeEventDispatcher() = default;
+  NativeEventDispatcher(const NativeEventDispatcher&) = delete;
+  NativeEventDispatcher& operator=(const NativeEventDispatcher&) = delete;
+  virtual ~NativeEventDispatcher() = default;
+
+  // Registering the same listener (by identity) for the same type again does nothing; its priority stays.
+  void addEventListener(std::string_view type, const NativeListener& listener, int priority = 0);
+  void removeEventListener(std::string_view type, const NativeListener& listener);
+  bool hasEventListener(std::string_view type) const;
+  // Returns false when a listener called preventDefault.
+  bool dispatchEvent(NativeEvent& event);
+
+ private:
+  struct Entry {
+    NativeListener listener;
+    int priority;
+  };
+  // Lists are replaced, never changed in place, so a running dispatch keeps its snapshot for free.
+  using List = std::vector<Entry>;
+  struct TypeEntry {
+    std::string type;
+    std::shared_ptr<const List> list;
+  };
+  TypeEntry* find(std::string_view type);
+  const TypeEntry* find(std::string_view type) const;
+
+  std::vector<TypeEntry> mTypes;
+};
+
+}  // namespace platform::events
