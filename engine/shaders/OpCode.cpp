@@ -1,0 +1,10 @@
+#include "engine/shaders/OpCode.h"
+
+namespace engine::shaders {
+
+std::string OpCode::toString() const {
+  return "[OpCode name=\"" + mName + "\", numRegister=" + std::to_string(mNumRegister) +
+         ", emitCode=" + std::to_string(mEmitCode) + ", flags=" + std::to_string(mFlags) + "]";
+}
+
+}  // namespace engine::shaders

@@ -1,0 +1,10 @@
+#include "engine/shaders/Register.h"
+
+namespace engine::shaders {
+
+std::string Register::toString() const {
+  return "[Register name=\"" + mName + "\", longName=\"" + mLongName + "\", emitCode=" + std::to_string(mEmitCode) +
+         ", range=" + std::to_string(mRange) + ", flags=" + std::to_string(mFlags) + "]";
+}
+
+}  // namespace engine::shaders

@@ -1,0 +1,9 @@
+#include "engine/shaders/Sampler.h"
+
+namespace engine::shaders {
+
+std::string Sampler::toString() const {
+  return "[Sampler name=\"" + mName + "\", flag=\"" + std::to_string(mFlag) + "\", mask=" + std::to_string(mMask) + "]";
+}
+
+}  // namespace engine::shaders
