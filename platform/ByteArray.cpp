@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace platform {
 
@@ -15,10 +16,15 @@ namespace {
 int windowBits(std::string_view algorithm) {
   if (algorithm == ByteArray::ZLIB) return 15;
   if (algorithm == ByteArray::DEFLATE) return -15;
-  throw std::invalid_argument("Unknown compression algorithm: " + std::string(algorithm));
+  throw ArgumentError("Unknown compression algorithm: " + std::string(algorithm));
 }
 
 }  // namespace
+
+std::uint8_t ByteArray::operator[](std::uint32_t index) const {
+  if (index >= mBytes.size()) throw RangeError("Byte index " + std::to_string(index) + " beyond the end");
+  return mBytes[index];
+}
 
 bool ByteArray::swapOrder() const {
   bool hostLittle = std::endian::native == std::endian::little;
@@ -43,7 +49,7 @@ void ByteArray::clear() {
 
 void ByteArray::put(const void* bytes, std::size_t count, bool swap) {
   std::size_t end = static_cast<std::size_t>(mPosition) + count;
-  if (end > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("ByteArray exceeds 4 GiB");
+  if (end > std::numeric_limits<std::uint32_t>::max()) throw RangeError("ByteArray exceeds 4 GiB");
   if (end > mBytes.size()) mBytes.resize(end, 0);
   auto* dst = mBytes.data() + mPosition;
   std::memcpy(dst, bytes, count);
@@ -82,7 +88,7 @@ void ByteArray::writeDouble(double value) { put(&value, 8, swapOrder()); }
 void ByteArray::writeUTFBytes(std::string_view text) { put(text.data(), text.size(), false); }
 
 void ByteArray::writeUTF(std::string_view text) {
-  if (text.size() > 0xFFFF) throw std::length_error("writeUTF: text longer than 65535 bytes");
+  if (text.size() > 0xFFFF) throw RangeError("writeUTF: text longer than 65535 bytes");
   writeShort(static_cast<std::int32_t>(text.size()));
   writeUTFBytes(text);
 }
@@ -92,10 +98,10 @@ void ByteArray::writeBytes(const std::uint8_t* bytes, std::size_t count) {
 }
 
 void ByteArray::writeBytes(const ByteArray& source, std::uint32_t offset, std::uint32_t length) {
-  if (offset > source.length()) throw std::out_of_range("writeBytes: offset beyond the source");
+  if (offset > source.length()) throw RangeError("writeBytes: offset beyond the source");
   std::uint32_t available = source.length() - offset;
   if (length == 0) length = available;
-  if (length > available) throw std::out_of_range("writeBytes: length beyond the source");
+  if (length > available) throw RangeError("writeBytes: length beyond the source");
   // Copy first: the source may be this array.
   std::vector<std::uint8_t> copy(source.mBytes.begin() + offset, source.mBytes.begin() + offset + length);
   writeBytes(copy.data(), copy.size());
@@ -182,7 +188,7 @@ void ByteArray::compress(std::string_view algorithm) {
   int bits = windowBits(algorithm);
   z_stream zs{};
   if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, bits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    throw std::runtime_error("compress: zlib could not start");
+    throw IOError("compress: zlib could not start");
   }
   std::vector<std::uint8_t> out(deflateBound(&zs, static_cast<uLong>(mBytes.size())));
   zs.next_in = mBytes.data();
@@ -192,7 +198,7 @@ void ByteArray::compress(std::string_view algorithm) {
   int rc = deflate(&zs, Z_FINISH);
   out.resize(zs.total_out);
   deflateEnd(&zs);
-  if (rc != Z_STREAM_END) throw std::runtime_error("compress: zlib failed");
+  if (rc != Z_STREAM_END) throw IOError("compress: zlib failed");
   mBytes = std::move(out);
   mPosition = length();
 }
@@ -200,7 +206,7 @@ void ByteArray::compress(std::string_view algorithm) {
 void ByteArray::uncompress(std::string_view algorithm) {
   int bits = windowBits(algorithm);
   z_stream zs{};
-  if (inflateInit2(&zs, bits) != Z_OK) throw std::runtime_error("uncompress: zlib could not start");
+  if (inflateInit2(&zs, bits) != Z_OK) throw IOError("uncompress: zlib could not start");
   std::vector<std::uint8_t> out;
   std::uint8_t chunk[16384];
   zs.next_in = mBytes.data();
@@ -217,7 +223,7 @@ void ByteArray::uncompress(std::string_view algorithm) {
     if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) rc = Z_BUF_ERROR;
   }
   inflateEnd(&zs);
-  if (rc != Z_STREAM_END) throw DecompressionError();
+  if (rc != Z_STREAM_END) throw IOError("Error #2058: There was an error decompressing the data.", 2058);
   mBytes = std::move(out);
   mPosition = 0;
 }

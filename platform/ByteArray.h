@@ -1,22 +1,18 @@
 #pragma once
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/Errors.h"
+
 namespace platform {
 
 // Reading past the end of a byte array.
-class EOFError : public std::runtime_error {
+class EOFError : public Error {
  public:
-  EOFError() : std::runtime_error("Error #2030: End of file was encountered.") {}
-};
-
-// Compressed data that cannot be inflated (broken, truncated or of another format).
-class DecompressionError : public std::runtime_error {
- public:
-  DecompressionError() : std::runtime_error("Error #2058: There was an error decompressing the data.") {}
+  EOFError() : Error("Error #2030: End of file was encountered.", 2030) {}
+  std::string name() const override { return "EOFError"; }
 };
 
 enum class Endian { BigEndian, LittleEndian };
@@ -43,8 +39,8 @@ class ByteArray {
   Endian endian() const { return mEndian; }
   void setEndian(Endian endian) { mEndian = endian; }
 
-  // Byte access by index, independent of the position; throws std::out_of_range beyond the end.
-  std::uint8_t operator[](std::uint32_t index) const { return mBytes.at(index); }
+  // Byte access by index, independent of the position; throws RangeError beyond the end.
+  std::uint8_t operator[](std::uint32_t index) const;
   void setByteAt(std::uint32_t index, std::uint8_t value);
   const std::uint8_t* data() const { return mBytes.data(); }
   const std::vector<std::uint8_t>& bytes() const { return mBytes; }
@@ -60,10 +56,11 @@ class ByteArray {
   void writeFloat(float value);
   void writeDouble(double value);
   void writeUTFBytes(std::string_view text);
-  // A 16-bit length followed by the bytes; throws std::length_error above 65535 bytes.
+  // A 16-bit length followed by the bytes; throws RangeError above 65535 bytes.
   void writeUTF(std::string_view text);
   void writeBytes(const std::uint8_t* bytes, std::size_t count);
-  // Writes `length` bytes of `source` from `offset` (0: everything from offset to the end).
+  // Writes `length` bytes of `source` from `offset` (0: everything from offset to the end); a range
+  // beyond the source throws RangeError.
   void writeBytes(const ByteArray& source, std::uint32_t offset = 0, std::uint32_t length = 0);
 
   std::int8_t readByte();
@@ -81,10 +78,10 @@ class ByteArray {
   void readBytes(ByteArray& target, std::uint32_t offset = 0, std::uint32_t length = 0);
 
   // Replaces the content with its compressed form ("zlib" stream or raw "deflate"); the position
-  // moves to the end. Throws std::invalid_argument for another algorithm name.
+  // moves to the end. Another algorithm name throws ArgumentError.
   void compress(std::string_view algorithm = ZLIB);
   // Replaces the content with its inflated form; the position moves to 0. Broken or truncated data
-  // throws DecompressionError and leaves the array unchanged.
+  // throws IOError (id 2058) and leaves the array unchanged.
   void uncompress(std::string_view algorithm = ZLIB);
 
   // The whole content read as UTF-8 text (a leading byte-order mark is skipped).

@@ -3,12 +3,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <regex>
 #include <vector>
 
 #include "engine/shaders/ShaderAssemblyError.h"
+#include "platform/Log.h"
 #include "platform/Number.h"
 #include "platform/Variant.h"
 
@@ -21,6 +21,7 @@ bool ShaderAssembler::initialized = false;
 
 namespace {
 
+using platform::trace;
 using std::regex;
 namespace rc = std::regex_constants;
 
@@ -179,14 +180,6 @@ std::shared_ptr<const Register> ShaderAssembler::registerFor(const std::string& 
 std::shared_ptr<const Sampler> ShaderAssembler::sampler(const std::string& name) {
   auto it = SAMPLEMAP.find(name);
   return it == SAMPLEMAP.end() ? nullptr : it->second;
-}
-
-void ShaderAssembler::trace(const std::string& text) const {
-  if (mTrace) {
-    mTrace(text);
-  } else {
-    std::cerr << text << '\n';
-  }
 }
 
 ShaderAssembler::ByteArrayPtr ShaderAssembler::assembleOrThrow(std::string_view mode, std::string_view source,

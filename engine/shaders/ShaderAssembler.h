@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,7 +22,6 @@ namespace engine::shaders {
 class ShaderAssembler {
  public:
   using ByteArrayPtr = std::shared_ptr<platform::ByteArray>;
-  using TraceFunction = std::function<void(const std::string&)>;
 
   // Limits.
   static constexpr std::uint32_t MAX_NESTING = 4;
@@ -98,11 +96,10 @@ class ShaderAssembler {
   ByteArrayPtr assembleOrThrow(std::string_view mode, std::string_view source, std::uint32_t version = 1,
                                bool ignorelimits = false);
 
-  // Debugging traces (records looked up, a dump of the byte code) and emission traces.
+  // Debugging traces (records looked up, a dump of the byte code) and emission traces, written to
+  // the debug log like the warnings and errors.
   bool debugEnabled() const { return mDebugEnabled; }
   bool verbose = false;
-  // Where warnings and traces go (the standard error stream by default).
-  void setTrace(TraceFunction trace) { mTrace = std::move(trace); }
 
   // Read access to the shared tables; null when the key is absent. The register table shows the
   // ranges of the most recent assembly.
@@ -117,7 +114,6 @@ class ShaderAssembler {
 
  private:
   static void init();
-  void trace(const std::string& text) const;
 
   static std::map<std::string, std::shared_ptr<const OpCode>> OPMAP;
   static std::map<std::string, std::shared_ptr<const Register>> REGMAP;
@@ -127,7 +123,6 @@ class ShaderAssembler {
   bool mDebugEnabled;
   ByteArrayPtr mShadercode;
   std::string mError;
-  TraceFunction mTrace;
 };
 
 }  // namespace engine::shaders

@@ -81,6 +81,8 @@ TEST(ByteArray, ReadingPastTheEndThrowsAndKeepsThePosition) {
     FAIL();
   } catch (const platform::EOFError& e) {
     EXPECT_STREQ(e.what(), "Error #2030: End of file was encountered.");
+    EXPECT_EQ(e.errorID(), 2030);
+    EXPECT_EQ(e.name(), "EOFError");
   }
 }
 
@@ -98,7 +100,7 @@ TEST(ByteArray, LengthPositionAndClear) {
   b.writeShort(0x0102);  // overwrites in place
   EXPECT_EQ(b.length(), 5u);
   EXPECT_EQ(b[1], 1);
-  EXPECT_THROW((void)b[5], std::out_of_range);
+  EXPECT_THROW((void)b[5], platform::RangeError);
   b.clear();
   EXPECT_EQ(b.length(), 0u);
   EXPECT_EQ(b.position(), 0u);
@@ -110,7 +112,7 @@ TEST(ByteArray, CopiesBetweenArrays) {
   ByteArray dst;
   dst.writeBytes(src, 2, 3);
   EXPECT_EQ(dst.toString(), "cde");
-  EXPECT_THROW(dst.writeBytes(src, 4, 5), std::out_of_range);
+  EXPECT_THROW(dst.writeBytes(src, 4, 5), platform::RangeError);
   src.setPosition(4);
   src.readBytes(dst, 1);  // everything available, written at offset 1
   EXPECT_EQ(dst.toString(), "cef");
@@ -138,21 +140,26 @@ TEST(ByteArray, CompressRoundTripsForBothAlgorithms) {
   empty.compress();
   empty.uncompress();
   EXPECT_EQ(empty.length(), 0u);
-  EXPECT_THROW(empty.compress("lzma"), std::invalid_argument);
+  EXPECT_THROW(empty.compress("lzma"), platform::ArgumentError);
 }
 
 TEST(ByteArray, BrokenOrTruncatedCompressedDataIsRefused) {
   ByteArray garbage;
   garbage.writeUTFBytes("this is not zlib data");
-  EXPECT_THROW(garbage.uncompress(), platform::DecompressionError);
+  try {
+    garbage.uncompress();
+    FAIL() << "no throw";
+  } catch (const platform::IOError& e) {
+    EXPECT_EQ(e.errorID(), 2058);
+  }
   EXPECT_EQ(garbage.toString(), "this is not zlib data");
 
   ByteArray b;
   for (int i = 0; i < 5000; ++i) b.writeInt(i * 7919);
   b.compress();
   b.setLength(b.length() / 2);
-  EXPECT_THROW(b.uncompress(), platform::DecompressionError);
+  EXPECT_THROW(b.uncompress(), platform::IOError);
 
   ByteArray none;
-  EXPECT_THROW(none.uncompress(), platform::DecompressionError);
+  EXPECT_THROW(none.uncompress(), platform::IOError);
 }

@@ -7,6 +7,7 @@
 
 #include "engine/shaders/ShaderAssembler.h"
 #include "engine/shaders/ShaderAssemblyError.h"
+#include "platform/Log.h"
 
 using engine::shaders::ShaderAssembler;
 
@@ -41,12 +42,13 @@ std::vector<std::uint8_t> header(std::uint32_t version, bool fragment) {
           static_cast<std::uint8_t>(fragment ? 1 : 0)};
 }
 
-// An assembler whose traces are kept for inspection rather than printed.
+// An assembler whose debug-log lines are kept for inspection rather than printed.
 struct QuietAssembler : ShaderAssembler {
   std::vector<std::string> traces;
-  QuietAssembler() {
-    setTrace([this](const std::string& t) { traces.push_back(t); });
+  explicit QuietAssembler(bool debugging = false) : ShaderAssembler(debugging) {
+    platform::Log::setSink([this](std::string_view t) { traces.emplace_back(t); });
   }
+  ~QuietAssembler() override { platform::Log::setSink(nullptr); }
 };
 
 struct EncodingCase {
@@ -260,11 +262,10 @@ TEST(ShaderAssembler, TracesDoNotChangeTheCode) {
   const char* source = "mov vt0, vc[va1.z+7].xy\nm44 op, vt0, vc4\n";
   ShaderAssembler plain;
   auto expected = plain.assemble("vertex", source)->bytes();
-  ShaderAssembler debugging(true);
+  QuietAssembler debugging(true);
   debugging.verbose = true;
-  std::vector<std::string> traces;
-  debugging.setTrace([&](const std::string& t) { traces.push_back(t); });
   EXPECT_EQ(debugging.assemble("vertex", source)->bytes(), expected);
+  const auto& traces = debugging.traces;
   ASSERT_FALSE(traces.empty());
   EXPECT_EQ(traces[0], "[OpCode name=\"mov\", numRegister=2, emitCode=0, flags=0]");
   EXPECT_NE(std::find(traces.begin(), traces.end(),
