@@ -1,10 +1,10 @@
 #include "engine/shaders/ShaderAssembler.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
-#include <regex>
 #include <vector>
 
 #include "engine/shaders/ShaderAssemblyError.h"
@@ -22,50 +22,180 @@ bool ShaderAssembler::initialized = false;
 namespace {
 
 using platform::trace;
-using std::regex;
-namespace rc = std::regex_constants;
+// The source is scanned by hand rather than with the standard library's regular expressions,
+// whose matcher recurses once per character and would exhaust the stack on a long line.
 
-struct Match {
-  std::size_t position;
-  std::string text;
-};
+char charAt(std::string_view s, std::size_t k) { return k < s.size() ? s[k] : '\0'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool oneOf(char c, std::string_view set) { return c != '\0' && set.find(c) != std::string_view::npos; }
+bool oneOfAnyCase(char c, std::string_view set) { return oneOf(lower(c), set); }
 
-std::optional<Match> firstMatch(const std::string& s, const regex& re) {
-  std::smatch m;
-  if (!std::regex_search(s, m, re)) return std::nullopt;
-  return Match{static_cast<std::size_t>(m.position(0)), m.str(0)};
+std::size_t skipDigits(std::string_view s, std::size_t k) {
+  while (isDigit(charAt(s, k))) ++k;
+  return k;
 }
 
-std::vector<std::string> allMatches(const std::string& s, const regex& re) {
+// "." and one to four component letters, as many as there are.
+std::size_t skipComponents(std::string_view s, std::size_t k, bool anyCase) {
+  auto component = [&](char c) { return anyCase ? oneOfAnyCase(c, "xyzw") : oneOf(c, "xyzw"); };
+  if (charAt(s, k) != '.' || !component(charAt(s, k + 1))) return k;
+  std::size_t end = k + 1;
+  while (end < k + 5 && component(charAt(s, end))) ++end;
+  return end;
+}
+
+// A register written directly: v, o or f, optionally one of a c o s t d i p, digits, components.
+std::size_t matchDirectOperand(std::string_view s, std::size_t k) {
+  if (!oneOfAnyCase(charAt(s, k), "vof")) return std::string_view::npos;
+  ++k;
+  if (oneOfAnyCase(charAt(s, k), "acostdip")) ++k;
+  return skipComponents(s, skipDigits(s, k), true);
+}
+
+// A relative constant: "vc[" index register, digits, optionally "." one component and "+" one to
+// three digits, "]", then components.
+std::size_t matchRelativeOperand(std::string_view s, std::size_t k) {
+  const auto none = std::string_view::npos;
+  if (lower(charAt(s, k)) != 'v' || lower(charAt(s, k + 1)) != 'c' || charAt(s, k + 2) != '[') return none;
+  k += 3;
+  if (!oneOfAnyCase(charAt(s, k), "vof")) return none;
+  ++k;
+  if (oneOfAnyCase(charAt(s, k), "acostdip")) ++k;
+  k = skipDigits(s, k);
+  if (charAt(s, k) == '.' && oneOfAnyCase(charAt(s, k + 1), "xyzw")) {
+    k += 2;
+    if (charAt(s, k) == '+' && isDigit(charAt(s, k + 1))) {
+      std::size_t digitsEnd = k + 1;
+      while (digitsEnd < k + 4 && isDigit(charAt(s, digitsEnd))) ++digitsEnd;
+      k = digitsEnd;
+    }
+  }
+  if (charAt(s, k) != ']') return none;
+  return skipComponents(s, k + 1, true);
+}
+
+// Every operand of the rest of a line, left to right.
+std::vector<std::string> operandsOf(std::string_view line) {
   std::vector<std::string> out;
-  for (auto it = std::sregex_iterator(s.begin(), s.end(), re); it != std::sregex_iterator(); ++it) {
-    out.push_back(it->str(0));
+  for (std::size_t k = 0; k < line.size();) {
+    std::size_t end = matchRelativeOperand(line, k);
+    if (end == std::string_view::npos) end = matchDirectOperand(line, k);
+    if (end == std::string_view::npos) {
+      ++k;
+    } else {
+      out.emplace_back(line.substr(k, end - k));
+      k = end;
+    }
   }
   return out;
 }
 
-// The regular expressions of the language, compiled once.
-struct Patterns {
-  regex lineBreaks{"[\\f\\n\\r\\v]+"};
-  regex outerSpaces{"^\\s+|\\s+$"};
-  regex optionGroup{"<.*>"};
-  regex optionWord{"([\\w\\.\\-\\+]+)", rc::ECMAScript | rc::icase};
-  regex mnemonic{"^\\w{3}", rc::ECMAScript | rc::icase};
-  regex operand{
-      "vc\\[([vof][acostdip]?)(\\d*)?(\\.[xyzw](\\+\\d{1,3})?)?\\](\\.[xyzw]{1,4})?|([vof][acostdip]?)(\\d*)?(\\.[xyzw]{1,4})?",
-      rc::ECMAScript | rc::icase};
-  regex relative{"\\[.*\\]", rc::ECMAScript | rc::icase};
-  regex registerName{"^\\b[A-Za-z]{1,2}", rc::ECMAScript | rc::icase};
-  regex digits{"\\d+"};
-  regex components{"(\\.[xyzw]{1,4})"};
-  regex indexRegister{"[A-Za-z]{1,2}", rc::ECMAScript | rc::icase};
-  regex indexSelect{"(\\.[xyzw]{1,1})"};
-  regex indexOffset{"\\+\\d{1,3}", rc::ECMAScript | rc::icase};
-};
+// From the first "[" to the last "]" after it.
+std::optional<std::string> bracketOf(const std::string& s) {
+  std::size_t open = s.find('[');
+  std::size_t close = s.rfind(']');
+  if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
+  return s.substr(open, close - open + 1);
+}
 
-const Patterns& patterns() {
-  static const Patterns p;
-  return p;
+// One or two letters at the very start.
+std::optional<std::string> registerNameOf(const std::string& s) {
+  if (!isLetter(charAt(s, 0))) return std::nullopt;
+  return s.substr(0, isLetter(charAt(s, 1)) ? 2 : 1);
+}
+
+// The first one or two letters anywhere.
+std::optional<std::string> firstLetters(const std::string& s) {
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    if (isLetter(s[k])) return s.substr(k, isLetter(charAt(s, k + 1)) ? 2 : 1);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> firstDigits(const std::string& s) {
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    if (isDigit(s[k])) return s.substr(k, skipDigits(s, k) - k);
+  }
+  return std::nullopt;
+}
+
+// The first "." followed by lower-case components, with at most `maxCount` of them.
+std::optional<std::string> firstComponents(const std::string& s, std::size_t maxCount) {
+  for (std::size_t k = 0; k + 1 < s.size(); ++k) {
+    if (s[k] == '.' && oneOf(s[k + 1], "xyzw")) {
+      std::size_t end = k + 1;
+      while (end < k + 1 + maxCount && oneOf(charAt(s, end), "xyzw")) ++end;
+      return s.substr(k, end - k);
+    }
+  }
+  return std::nullopt;
+}
+
+// The first "+" with one to three digits, as a number.
+std::optional<int> firstOffset(const std::string& s) {
+  for (std::size_t k = 0; k + 1 < s.size(); ++k) {
+    if (s[k] == '+' && isDigit(s[k + 1])) {
+      std::size_t end = k + 1;
+      while (end < k + 4 && isDigit(charAt(s, end))) ++end;
+      return std::stoi(s.substr(k + 1, end - k - 1));
+    }
+  }
+  return std::nullopt;
+}
+
+bool isWordChar(char c) { return isLetter(c) || isDigit(c) || c == '_'; }
+
+// Runs of form feed, line feed, carriage return and vertical tab become one line feed each, and
+// the text is split there, so empty lines do not count.
+std::vector<std::string> splitLines(std::string_view source) {
+  std::vector<std::string> lines(1);
+  for (std::size_t k = 0; k < source.size(); ++k) {
+    char c = source[k];
+    if (c == '\f' || c == '\n' || c == '\r' || c == '\v') {
+      while (k + 1 < source.size() && (source[k + 1] == '\f' || source[k + 1] == '\n' || source[k + 1] == '\r' ||
+                                       source[k + 1] == '\v')) {
+        ++k;
+      }
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
+std::string trimmed(const std::string& s) {
+  auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  std::size_t begin = 0;
+  std::size_t end = s.size();
+  while (begin < end && space(s[begin])) ++begin;
+  while (end > begin && space(s[end - 1])) --end;
+  return s.substr(begin, end - begin);
+}
+
+// Where an option group "<...>" starts: the first "<" that has a ">" somewhere after it.
+std::size_t optionGroupStart(const std::string& line) {
+  std::size_t open = line.find('<');
+  std::size_t close = line.rfind('>');
+  return open != std::string::npos && close != std::string::npos && close > open ? open : std::string::npos;
+}
+
+// The option words: runs of word characters, dots, minus and plus signs.
+std::vector<std::string> optionWords(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    if (isWordChar(c) || c == '.' || c == '-' || c == '+') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
 }
 
 // Component letter to its number: x 0, y 1, z 2, w (and anything past z) 3.
@@ -191,7 +321,6 @@ ShaderAssembler::ByteArrayPtr ShaderAssembler::assembleOrThrow(std::string_view 
 
 ShaderAssembler::ByteArrayPtr ShaderAssembler::assemble(std::string_view mode, std::string_view source,
                                                         std::uint32_t version, bool ignorelimits) {
-  const Patterns& re = patterns();
   auto started = std::chrono::steady_clock::now();
   mShadercode = std::make_shared<platform::ByteArray>();
   mError.clear();
@@ -210,35 +339,29 @@ ShaderAssembler::ByteArrayPtr ShaderAssembler::assemble(std::string_view mode, s
 
   initregmap(version, ignorelimits);
 
-  std::string collapsed = std::regex_replace(std::string(source), re.lineBreaks, "\n");
-  std::vector<std::string> lines;
-  for (std::size_t start = 0;;) {
-    std::size_t end = collapsed.find('\n', start);
-    lines.push_back(collapsed.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  std::vector<std::string> lines = splitLines(source);
 
   std::uint32_t nops = 0;
   std::size_t i = 0;
   for (; i < lines.size() && mError.empty(); ++i) {
-    std::string line = std::regex_replace(lines[i], re.outerSpaces, "");
+    std::string line = trimmed(lines[i]);
     if (auto comment = line.find("//"); comment != std::string::npos) line = line.substr(0, comment);
 
     std::vector<std::string> opts;
-    if (auto group = firstMatch(line, re.optionGroup)) {
-      opts = allMatches(line.substr(group->position), re.optionWord);
-      line = line.substr(0, group->position);
+    if (auto group = optionGroupStart(line); group != std::string::npos) {
+      opts = optionWords(std::string_view(line).substr(group));
+      line = line.substr(0, group);
     }
 
-    auto mnemonic = firstMatch(line, re.mnemonic);
-    std::shared_ptr<const OpCode> opFound = mnemonic ? opcode(mnemonic->text) : nullptr;
-    if (mnemonic && mDebugEnabled) trace(opFound ? opFound->toString() : "null");
+    bool hasMnemonic = line.size() >= 3 && isWordChar(line[0]) && isWordChar(line[1]) && isWordChar(line[2]);
+    std::string mnemonic = hasMnemonic ? line.substr(0, 3) : std::string();
+    std::shared_ptr<const OpCode> opFound = hasMnemonic ? opcode(mnemonic) : nullptr;
+    if (hasMnemonic && mDebugEnabled) trace(opFound ? opFound->toString() : "null");
     if (!opFound) {
       if (line.size() >= 3) trace("warning: bad line " + std::to_string(i) + ": " + lines[i]);
       continue;
     }
-    line = line.substr(line.find(mnemonic->text) + mnemonic->text.size());
+    line = line.substr(mnemonic.size());
 
     if ((opFound->flags() & OP_VERSION2) && version < 2) {
       mError = "error: opcode requires version 2.";
@@ -260,7 +383,7 @@ ShaderAssembler::ByteArrayPtr ShaderAssembler::assemble(std::string_view mode, s
       break;
     }
 
-    std::vector<std::string> regs = allMatches(line, re.operand);
+    std::vector<std::string> regs = operandsOf(line);
     if (regs.size() != opFound->numRegister()) {
       mError = "error: wrong number of operands. found " + std::to_string(regs.size()) + " but expected " +
                std::to_string(opFound->numRegister()) + ".";
@@ -275,20 +398,20 @@ ShaderAssembler::ByteArrayPtr ShaderAssembler::assemble(std::string_view mode, s
 
       bool isRelative = false;
       std::string relText;
-      if (auto rel = firstMatch(t, re.relative)) {
+      if (auto rel = bracketOf(t)) {
         isRelative = true;
-        relText = rel->text;
+        relText = *rel;
         t.replace(t.find(relText), relText.size(), "0");
         if (verbose) trace("IS REL");
       }
 
-      auto regName = firstMatch(t, re.registerName);
+      auto regName = registerNameOf(t);
       if (!regName) {
         mError = "error: could not parse operand " + jText + " (" + t + ").";
         badreg = true;
         break;
       }
-      auto regFound = registerFor(regName->text);
+      auto regFound = registerFor(*regName);
       if (mDebugEnabled) trace(regFound ? regFound->toString() : "null");
       if (!regFound) {
         mError = "error: could not find register name for operand " + jText + " (" + t + ").";
@@ -318,8 +441,8 @@ ShaderAssembler::ByteArrayPtr ShaderAssembler::assemble(std::string_view mode, s
       std::size_t namePos = t.find(regFound->name());
       t = t.substr(namePos == std::string::npos ? 1 : namePos + regFound->name().size());
 
-      auto idxMatch = firstMatch(isRelative ? relText : t, re.digits);
-      std::uint64_t regidx = idxMatch ? parseIndex(idxMatch->text) : 0;
+      auto idxDigits = firstDigits(isRelative ? relText : t);
+      std::uint64_t regidx = idxDigits ? parseIndex(*idxDigits) : 0;
       if (regFound->range() < regidx) {
         mError = "error: register operand " + jText + " (" + t + ") index exceeds limit of " +
                  std::to_string(static_cast<std::uint64_t>(regFound->range()) + 1) + ".";
@@ -328,7 +451,7 @@ ShaderAssembler::ByteArrayPtr ShaderAssembler::assemble(std::string_view mode, s
       }
 
       std::uint32_t regmask = 0;
-      auto maskMatch = firstMatch(t, re.components);
+      auto maskMatch = firstComponents(t, 4);
       bool isDest = j == 0 && !(opFound->flags() & OP_NO_DEST);
       bool isSampler = j == 2 && (opFound->flags() & OP_SPECIAL_TEX);
       std::uint32_t reloffset = 0;
@@ -341,7 +464,7 @@ ShaderAssembler::ByteArrayPtr ShaderAssembler::assemble(std::string_view mode, s
 
       if (maskMatch) {
         std::uint32_t cv = 0;
-        const std::string& m = maskMatch->text;
+        const std::string& m = *maskMatch;
         for (std::size_t k = 1; k < m.size(); ++k) {
           cv = componentNumber(m[k]);
           if (isDest) {
@@ -360,23 +483,22 @@ ShaderAssembler::ByteArrayPtr ShaderAssembler::assemble(std::string_view mode, s
       std::uint32_t reltype = 0;
       std::uint32_t relsel = 0;
       if (isRelative) {
-        auto relName = firstMatch(relText, re.indexRegister);
-        auto relReg = relName ? registerFor(relName->text) : nullptr;
+        auto relName = firstLetters(relText);
+        auto relReg = relName ? registerFor(*relName) : nullptr;
         if (!relReg) {
           mError = "error: bad index register";
           badreg = true;
           break;
         }
         reltype = relReg->emitCode();
-        auto selMatch = firstMatch(relText, re.indexSelect);
+        auto selMatch = firstComponents(relText, 1);
         if (!selMatch) {
           mError = "error: bad index register select";
           badreg = true;
           break;
         }
-        relsel = componentNumber(selMatch->text[1]);
-        auto offMatch = firstMatch(relText, re.indexOffset);
-        int offset = offMatch ? std::stoi(offMatch->text.substr(1)) : 0;
+        relsel = componentNumber((*selMatch)[1]);
+        int offset = firstOffset(relText).value_or(0);
         if (offset < 0 || offset > 255) {
           mError = "error: index offset " + std::to_string(offset) + " out of bounds. [0..255]";
           badreg = true;
@@ -384,8 +506,8 @@ ShaderAssembler::ByteArrayPtr ShaderAssembler::assemble(std::string_view mode, s
         }
         reloffset = static_cast<std::uint32_t>(offset);
         if (verbose) {
-          trace("RELATIVE: type=" + std::to_string(reltype) + "==" + relName->text + " sel=" + std::to_string(relsel) +
-                "==" + selMatch->text + " idx=" + std::to_string(regidx) + " offset=" + std::to_string(reloffset));
+          trace("RELATIVE: type=" + std::to_string(reltype) + "==" + *relName + " sel=" + std::to_string(relsel) +
+                "==" + *selMatch + " idx=" + std::to_string(regidx) + " offset=" + std::to_string(reloffset));
         }
       }
 

@@ -184,6 +184,11 @@ TEST(ShaderAssembler, ReportsTheFirstErrorWithItsLine) {
       {"fragment", "mov oc, v0 ; comment", 1, false,
        "error: wrong number of operands. found 3 but expected 2.\n  at line 0 mov oc, v0 ; comment"},
       {"fragment", "mov oc", 1, false, "error: wrong number of operands. found 1 but expected 2.\n  at line 0 mov oc"},
+      // An offset of four digits is no relative operand; what is left of it reads as "vc" and "va0.x".
+      {"vertex", "mov vt0, vc[va0.x+1234]", 1, false,
+       "error: wrong number of operands. found 3 but expected 2.\n  at line 0 mov vt0, vc[va0.x+1234]"},
+      {"vertex", "mov VT0, vc0", 1, false,
+       "error: could not find register name for operand 0 (VT0).\n  at line 0 mov VT0, vc0"},
       // Runs of line breaks collapse, so empty lines do not count; the raw line is quoted.
       {"vertex", "\n\n\r\n  m44 op, va9, vc0  // edge\n", 1, false,
        "error: register operand 1 (9) index exceeds limit of 8.\n  at line 1   m44 op, va9, vc0  // edge"},
@@ -228,6 +233,17 @@ TEST(ShaderAssembler, RefusesValuesThatWouldWrap) {
   ShaderAssembler assembler;
   assembler.assemble("fragment", "mov fd0, ft0", 1);
   EXPECT_TRUE(assembler.succeeded()) << assembler.error();
+}
+
+TEST(ShaderAssembler, VeryLongLinesGetAnErrorNotACrash) {
+  QuietAssembler assembler;
+  const std::string digits(300000, '7');
+  assembler.assemble("vertex", "mov vt0, vc" + digits);
+  EXPECT_EQ(assembler.error().substr(0, 30), "error: register operand 1 (777");
+  assembler.assemble("fragment", "tex ft0, v0, fs0 <" + std::string(300000, 'a') + ">");
+  EXPECT_TRUE(assembler.succeeded());  // an unknown option word is a bias that is not a number
+  assembler.assemble("fragment", "mov oc, v0" + std::string(300000, ' ') + std::string(300000, '\n'));
+  EXPECT_TRUE(assembler.succeeded());
 }
 
 TEST(ShaderAssembler, OpcodeLimitIs2048) {
