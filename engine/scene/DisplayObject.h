@@ -1,0 +1,190 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/scene/EventDispatcher.h"
+#include "platform/PropertyTable.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Matrix3D.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
+#include "platform/geom/Vector3D.h"
+
+namespace engine::core {
+class RenderSupport;
+}
+namespace engine::filters {
+class FragmentFilter;
+}
+
+namespace engine::display {
+
+class DisplayObjectContainer;
+class Stage;
+
+// Base of every node of the display tree: placement, alpha, visibility, the cached local-to-parent
+// matrix, conversions between the spaces of two nodes, hit tests and bounds.
+//
+// Nodes are shared (std::shared_ptr); a container owns its children, the parent link is a plain back
+// pointer that the container clears on removal.
+class DisplayObject : public events::EventDispatcher {
+ public:
+  using Point = platform::geom::Point;
+  using Rectangle = platform::geom::Rectangle;
+  using Matrix = platform::geom::Matrix;
+  using Matrix3D = platform::geom::Matrix3D;
+  using Vector3D = platform::geom::Vector3D;
+
+  ~DisplayObject() override;
+  DisplayObject(const DisplayObject&) = delete;
+  DisplayObject& operator=(const DisplayObject&) = delete;
+
+  std::string className() const override { return "engine.display::DisplayObject"; }
+  const platform::PropertyTable* propertyTable() const override { return &displayObjectProperties(); }
+  // x, y, scaleX, scaleY, alpha, rotation, pivotX, pivotY, skewX, skewY, width, height; subclasses that
+  // publish more extend this table.
+  static const platform::PropertyTable& displayObjectProperties();
+
+  // Releases the filter and every listener (so the enter-frame registration ends too); stays in the tree.
+  virtual void dispose();
+  virtual void removeFromParent(bool dispose = false);
+
+  // The matrix that maps this object's coordinates into `targetSpace`'s. A null target space means the
+  // space in which the topmost ancestor is placed.
+  virtual Matrix getTransformationMatrix(const DisplayObject* targetSpace, Matrix* resultMatrix = nullptr) const;
+  // The axis-aligned box of the content in `targetSpace`, also written into `resultRect` when given.
+  virtual Rectangle getBounds(const DisplayObject* targetSpace, Rectangle* resultRect = nullptr) const;
+  // `localPoint` is in this object's own space. With `forTouch`, invisible or untouchable objects miss.
+  virtual DisplayObject* hitTest(const Point& localPoint, bool forTouch = false);
+  virtual Point localToGlobal(const Point& localPoint, Point* resultPoint = nullptr) const;
+  virtual Point globalToLocal(const Point& globalPoint, Point* resultPoint = nullptr) const;
+  virtual void render(core::RenderSupport& support, double parentAlpha);
+  virtual bool hasVisibleArea() const;
+  virtual void alignPivot(const std::string& hAlign = "center", const std::string& vAlign = "center");
+
+  virtual Matrix3D getTransformationMatrix3D(const DisplayObject* targetSpace,
+                                             Matrix3D* resultMatrix = nullptr) const;
+  virtual Point local3DToGlobal(const Vector3D& localPoint, Point* resultPoint = nullptr) const;
+  virtual Vector3D globalToLocal3D(const Point& globalPoint, Vector3D* resultPoint = nullptr) const;
+
+  // The cached local-to-parent matrix itself; rebuilt on read after a change. Callers must not keep it
+  // across changes of the object.
+  virtual const Matrix& transformationMatrix() const;
+  virtual void setTransformationMatrix(const Matrix& matrix);
+  virtual const Matrix3D& transformationMatrix3D() const;
+  bool is3D() const { return mIs3D; }
+
+  bool useHandCursor() const { return mUseHandCursor; }
+  virtual void setUseHandCursor(bool value);
+
+  // Bounds in the parent's space.
+  Rectangle bounds() const { return getBounds(parentObject()); }
+
+  virtual double width() const;
+  virtual void setWidth(double value);
+  virtual double height() const;
+  virtual void setHeight(double value);
+  double x() const { return mX; }
+  virtual void setX(double value);
+  double y() const { return mY; }
+  virtual void setY(double value);
+  double pivotX() const { return mPivotX; }
+  virtual void setPivotX(double value);
+  double pivotY() const { return mPivotY; }
+  virtual void setPivotY(double value);
+  double scaleX() const { return mScaleX; }
+  virtual void setScaleX(double value);
+  double scaleY() const { return mScaleY; }
+  virtual void setScaleY(double value);
+  double skewX() const { return mSkewX; }
+  virtual void setSkewX(double value);
+  double skewY() const { return mSkewY; }
+  virtual void setSkewY(double value);
+  double rotation() const { return mRotation; }
+  virtual void setRotation(double value);
+  double alpha() const { return mAlpha; }
+  virtual void setAlpha(double value);
+  bool visible() const { return mVisible; }
+  virtual void setVisible(bool value) { mVisible = value; }
+  bool touchable() const { return mTouchable; }
+  virtual void setTouchable(bool value) { mTouchable = value; }
+  const std::string& blendMode() const { return mBlendMode; }
+  virtual void setBlendMode(const std::string& value) { mBlendMode = value; }
+  const std::string& name() const { return mName; }
+  virtual void setName(const std::string& value) { mName = value; }
+  const std::shared_ptr<filters::FragmentFilter>& filter() const { return mFilter; }
+  virtual void setFilter(std::shared_ptr<filters::FragmentFilter> value) { mFilter = std::move(value); }
+
+  DisplayObjectContainer* parent() const { return mParent; }
+  // The topmost ancestor (this object when it has no parent).
+  DisplayObject* base() const;
+  // The ancestor (or this object) whose parent is the stage; null off stage.
+  DisplayObject* root() const;
+  // `base` when that is a stage, else null.
+  Stage* stage() const;
+
+  // A strong reference that keeps this object alive across a dispatch or walk that may remove it. For an
+  // object that is not held by a shared pointer (a test fixture on the stack) it owns nothing.
+  std::shared_ptr<DisplayObject> strongRef();
+
+  void addEventListener(std::string_view type, const events::EventListener& listener) override;
+  void removeEventListener(std::string_view type, const events::EventListener& listener) override;
+  // An empty type removes every listener (and ends the enter-frame registration).
+  void removeEventListeners(std::string_view type = {}) override;
+  void dispatchEvent(events::Event& event) override;
+
+ protected:
+  DisplayObject();
+
+  events::EventDispatcher* bubbleParent() const override;
+
+  // Called by the containers only.
+  void setParent(DisplayObjectContainer* value);
+  void setIs3D(bool value) { mIs3D = value; }
+  // Listener of "touch" while `useHandCursor` is set: the mouse cursor follows the touches.
+  virtual void onTouch(events::Event& event);
+
+ private:
+  friend class DisplayObjectContainer;
+  friend class Stage;
+
+  static bool isEquivalent(double a, double b, double epsilon = 0.0001);
+  static const DisplayObject& findCommonParent(const DisplayObject& object1, const DisplayObject& object2);
+  const DisplayObject* parentObject() const;
+  void addEnterFrameListenerToStage();
+  void removeEnterFrameListenerFromStage();
+  void addStageListeners();
+  void removeStageListeners();
+  // Stores a value that affects the matrix, marking the cache only on a real change.
+  void setMatrixField(double& field, double value);
+
+  double mX = 0;
+  double mY = 0;
+  double mPivotX = 0;
+  double mPivotY = 0;
+  double mScaleX = 1;
+  double mScaleY = 1;
+  double mSkewX = 0;
+  double mSkewY = 0;
+  double mRotation = 0;
+  double mAlpha = 1;
+  bool mVisible = true;
+  bool mTouchable = true;
+  std::string mBlendMode = "auto";
+  std::string mName;
+  bool mUseHandCursor = false;
+  DisplayObjectContainer* mParent = nullptr;
+  mutable Matrix mTransformationMatrix;
+  mutable std::unique_ptr<Matrix3D> mTransformationMatrix3D;
+  mutable bool mOrientationChanged = false;
+  std::shared_ptr<filters::FragmentFilter> mFilter;
+  bool mIs3D = false;
+  // The stage whose enter-frame list holds this object, so that it is listed at most once and leaves
+  // that list when it is destroyed.
+  Stage* mEnterFrameStage = nullptr;
+  events::EventListener mAddedToStageListener;
+  events::EventListener mRemovedFromStageListener;
+  events::EventListener mTouchListener;
+};
+
+}  // namespace engine::display
