@@ -1,6 +1,6 @@
 #include "engine/gpu/BlendMode.h"
 
-#include "engine/errors/AbstractClassError.h"
+#include "engine/scene/AbstractClassError.h"
 #include "platform/Errors.h"
 
 namespace engine::display {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <map>
 
-#include "engine/errors/MissingContextError.h"
+#include "engine/scene/MissingContextError.h"
 #include "engine/gpu/Engine.h"
 #include "engine/gpu/FragmentFilter.h"
 #include "engine/gpu/Image.h"
@@ -17,6 +17,7 @@
 #include "platform/display3D/IndexBuffer3D.h"
 #include "platform/display3D/Program3D.h"
 #include "platform/display3D/Stage3D.h"
+#include "platform/display3D/textures/TextureBase.h"
 #include "platform/display3D/VertexBuffer3D.h"
 
 namespace engine::display {
@@ -284,9 +285,9 @@ void QuadBatch::createBuffers() {
   if (!context) throw errors::MissingContextError();
 
   mVertexBuffer = context->createVertexBuffer(numVertices, VertexData::ELEMENTS_PER_VERTEX, "staticDraw");
-  mVertexBuffer->uploadFromVector(mVertexData.rawData().data(), 0, numVertices);
+  mVertexBuffer->uploadFromVector(mVertexData.rawData(), 0, numVertices);
   mIndexBuffer = context->createIndexBuffer(static_cast<int32_t>(mIndexData.size()), "staticDraw");
-  mIndexBuffer->uploadFromVector(mIndexData.data(), 0, static_cast<int32_t>(mIndexData.size()));
+  mIndexBuffer->uploadFromVector(mIndexData, 0, static_cast<int32_t>(mIndexData.size()));
   mSyncRequired = false;
 }
 
@@ -306,7 +307,10 @@ void QuadBatch::syncBuffers() {
     createBuffers();
   } else {
     // Only the quads in use are drawn, so only they need to reach the GPU.
-    mVertexBuffer->uploadFromVector(mVertexData.rawData().data(), 0, mNumQuads * 4);
+    mVertexBuffer->uploadFromVector(
+        std::span<const double>(mVertexData.rawData().data(), static_cast<size_t>(mNumQuads) * 4 *
+                                                                  VertexData::ELEMENTS_PER_VERTEX),
+        0, mNumQuads * 4);
     mSyncRequired = false;
   }
 }
@@ -338,20 +342,20 @@ void QuadBatch::renderCustom(const Matrix3D& mvpMatrix, double parentAlpha, cons
 
   RenderSupport::setBlendFactors(pma, !blendMode.empty() ? blendMode : this->blendMode());
 
-  context->setProgram(getProgram(tinted).get());
-  context->setProgramConstantsFromVector("vertex", 0, sRenderAlpha.data(), 1);
+  context->setProgram(getProgram(tinted));
+  context->setProgramConstantsFromVector("vertex", 0, sRenderAlpha, 1);
   context->setProgramConstantsFromMatrix("vertex", 1, mvpMatrix, true);
-  context->setVertexBufferAt(0, mVertexBuffer.get(), VertexData::POSITION_OFFSET, "float2");
+  context->setVertexBufferAt(0, mVertexBuffer, VertexData::POSITION_OFFSET, "float2");
 
   if (!mTexture || tinted)
-    context->setVertexBufferAt(1, mVertexBuffer.get(), VertexData::COLOR_OFFSET, "float4");
+    context->setVertexBufferAt(1, mVertexBuffer, VertexData::COLOR_OFFSET, "float4");
 
   if (mTexture) {
     context->setTextureAt(0, mTexture->base());
-    context->setVertexBufferAt(2, mVertexBuffer.get(), VertexData::TEXCOORD_OFFSET, "float2");
+    context->setVertexBufferAt(2, mVertexBuffer, VertexData::TEXCOORD_OFFSET, "float2");
   }
 
-  context->drawTriangles(mIndexBuffer.get(), 0, mNumQuads * 2);
+  context->drawTriangles(mIndexBuffer, 0, mNumQuads * 2);
 
   if (mTexture) {
     context->setTextureAt(0, nullptr);

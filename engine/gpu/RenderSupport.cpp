@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/errors/MissingContextError.h"
+#include "engine/scene/MissingContextError.h"
 #include "engine/gpu/BlendMode.h"
 #include "engine/gpu/ConcreteTexture.h"
 #include "engine/gpu/Engine.h"
@@ -13,9 +13,9 @@
 #include "engine/scene/DisplayObject.h"
 #include "engine/scene/Stage.h"
 #include "engine/shaders/ShaderAssembler.h"
-#include "engine/utils/Color.h"
-#include "engine/utils/MatrixUtil.h"
-#include "engine/utils/RectangleUtil.h"
+#include "engine/scene/Color.h"
+#include "engine/scene/MatrixUtil.h"
+#include "engine/scene/RectangleUtil.h"
 #include "platform/Errors.h"
 #include "platform/display3D/Context3D.h"
 #include "platform/display3D/Program3D.h"

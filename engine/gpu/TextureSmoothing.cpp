@@ -1,6 +1,6 @@
 #include "engine/gpu/TextureSmoothing.h"
 
-#include "engine/errors/AbstractClassError.h"
+#include "engine/scene/AbstractClassError.h"
 
 namespace engine::textures {
 

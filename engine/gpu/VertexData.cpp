@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "engine/utils/MathUtil.h"
-#include "engine/utils/MatrixUtil.h"
+#include "engine/scene/MathUtil.h"
+#include "engine/scene/MatrixUtil.h"
 #include "platform/Errors.h"
 #include "platform/Number.h"
 
