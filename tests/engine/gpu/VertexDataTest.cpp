@@ -1,0 +1,106 @@
+#include "engine/gpu/VertexData.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Errors.h"
+
+using engine::utils::VertexData;
+using platform::geom::Matrix;
+using platform::geom::Point;
+using platform::geom::Rectangle;
+using platform::geom::Vector3D;
+
+TEST(VertexData, NewVerticesAreOpaqueBlack) {
+  VertexData data(4);
+  ASSERT_EQ(data.rawData().size(), 32u);
+  for (size_t i = 0; i < 32; ++i) EXPECT_EQ(data.rawData()[i], (i % 8 == 5) ? 1.0 : 0.0) << i;
+  EXPECT_TRUE(data.tinted());
+}
+
+TEST(VertexData, ColoursStraightAndPremultiplied) {
+  VertexData straight(1);
+  straight.setColor(0, 0xff8000);
+  EXPECT_DOUBLE_EQ(straight.rawData()[2], 1.0);
+  EXPECT_DOUBLE_EQ(straight.rawData()[3], 128 / 255.0);
+  EXPECT_DOUBLE_EQ(straight.rawData()[4], 0.0);
+  EXPECT_EQ(straight.getColor(0), 0xff8000u);
+
+  VertexData pma(1, true);
+  pma.rawData()[5] = 0.5;
+  pma.setColor(0, 0xffffff);
+  EXPECT_DOUBLE_EQ(pma.rawData()[2], 0.5);
+  EXPECT_EQ(pma.getColor(0), 0xffffffu);
+
+  pma.setColorAndAlpha(0, 0xffffff, 0.0);
+  EXPECT_DOUBLE_EQ(pma.getAlpha(0), 0.001);
+  pma.setColorAndAlpha(0, 0xffffff, 2.0);
+  EXPECT_DOUBLE_EQ(pma.getAlpha(0), 1.0);
+}
+
+TEST(VertexData, PremultipliedConversionKeepsZeroAlpha) {
+  VertexData data(2);
+  data.setColor(0, 0xffffff);
+  data.setAlpha(0, 0.5);
+  data.setPremultipliedAlpha(true);
+  EXPECT_DOUBLE_EQ(data.rawData()[2], 0.5);
+  // A transparent vertex cannot be divided back: its stored values stay.
+  data.rawData()[8 + 2] = 0.25;
+  data.rawData()[8 + 5] = 0.0;
+  data.setPremultipliedAlpha(false);
+  EXPECT_DOUBLE_EQ(data.rawData()[2], 1.0);
+  EXPECT_DOUBLE_EQ(data.rawData()[8 + 2], 0.25);
+}
+
+TEST(VertexData, BoundsCloneAndScaleAlpha) {
+  VertexData data(4);
+  data.setPosition(0, 0, 0);
+  data.setPosition(1, 10, 0);
+  data.setPosition(2, 0, 20);
+  data.setPosition(3, 10, 20);
+  EXPECT_TRUE(data.getBounds().equals(Rectangle(0, 0, 10, 20)));
+  Matrix scale(2, 0, 0, 1, 0, 0);
+  EXPECT_TRUE(data.getBounds(&scale).equals(Rectangle(0, 0, 20, 20)));
+  EXPECT_TRUE(data.getBounds(nullptr, 0, 0).isEmpty());
+
+  auto clone = data.clone(2, 2);
+  ASSERT_EQ(clone->numVertices(), 2);
+  Point p;
+  clone->getPosition(0, p);
+  EXPECT_EQ(p.y, 20);
+
+  data.scaleAlpha(0, 1.0, 4);
+  EXPECT_EQ(data.getAlpha(3), 1.0);
+  data.scaleAlpha(0, 0.5, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(data.getAlpha(i), 0.5);
+}
+
+TEST(VertexData, ProjectedBoundsNeedACamera) {
+  VertexData data(4);
+  try {
+    Rectangle r;
+    data.getBoundsProjected(r, nullptr, nullptr);
+    FAIL();
+  } catch (const platform::ArgumentError& e) {
+    EXPECT_EQ(e.message(), "camPos must not be null");
+  }
+}
+
+// Indices and copy targets are checked: a bad one is a RangeError and nothing is written.
+TEST(VertexData, BadIndicesAndShortTargetsAreRangeErrors) {
+  VertexData data(4);
+  VertexData small(2);
+  EXPECT_THROW(data.setPosition(4, 1, 1), platform::RangeError);
+  EXPECT_THROW(data.getColor(-1), platform::RangeError);
+  EXPECT_THROW(data.setTexCoords(7, 0, 0), platform::RangeError);
+  EXPECT_THROW(data.copyTo(small), platform::RangeError);
+  EXPECT_THROW(data.copyTo(small, 1, 0, 2), platform::RangeError);
+  EXPECT_NO_THROW(data.copyTo(small, 0, 2, 2));
+  EXPECT_THROW(data.transformVertex(3, Matrix(), 2), platform::RangeError);
+}
+
+TEST(VertexData, TextForm) {
+  VertexData data(1);
+  data.setPosition(0, 1.25, 2);
+  data.setColor(0, 0xabcdef);
+  EXPECT_EQ(data.toString(), "[VertexData \n  [Vertex 0: x=1.2, y=2.0, rgb=abcdef, a=1.00, u=0.0000, v=0.0000]\n]");
+}
