@@ -20,6 +20,7 @@ class FragmentFilter;
 namespace engine::display {
 
 class DisplayObjectContainer;
+class Sprite3D;
 class Stage;
 
 // Base of every node of the display tree: placement, alpha, visibility, the cached local-to-parent
@@ -147,6 +148,8 @@ class DisplayObject : public events::EventDispatcher {
  private:
   friend class DisplayObjectContainer;
   friend class Stage;
+  // Marks the objects below it as 3D.
+  friend class Sprite3D;
 
   static bool isEquivalent(double a, double b, double epsilon = 0.0001);
   static const DisplayObject& findCommonParent(const DisplayObject& object1, const DisplayObject& object2);
