@@ -127,7 +127,7 @@ void DisplayObjectContainer::removeChildren(std::int32_t beginIndex, std::int32_
   }
 }
 
-const std::shared_ptr<DisplayObject>& DisplayObjectContainer::getChildAt(std::int32_t index) const {
+std::shared_ptr<DisplayObject> DisplayObjectContainer::getChildAt(std::int32_t index) const {
   if (index < 0 || index >= numChildren()) throw platform::RangeError(kInvalidIndex);
   return mChildren[static_cast<std::size_t>(index)];
 }
@@ -164,6 +164,7 @@ void DisplayObjectContainer::swapChildren(const DisplayObject* child1, const Dis
 }
 
 void DisplayObjectContainer::swapChildrenAt(std::int32_t index1, std::int32_t index2) {
+  // Both indexes are checked before anything moves.
   getChildAt(index1);
   getChildAt(index2);
   std::swap(mChildren[static_cast<std::size_t>(index1)], mChildren[static_cast<std::size_t>(index2)]);

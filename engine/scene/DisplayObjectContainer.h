@@ -28,7 +28,7 @@ class DisplayObjectContainer : public DisplayObject {
   virtual std::shared_ptr<DisplayObject> removeChild(const std::shared_ptr<DisplayObject>& child, bool dispose = false);
   virtual std::shared_ptr<DisplayObject> removeChildAt(std::int32_t index, bool dispose = false);
   virtual void removeChildren(std::int32_t beginIndex = 0, std::int32_t endIndex = -1, bool dispose = false);
-  virtual const std::shared_ptr<DisplayObject>& getChildAt(std::int32_t index) const;
+  virtual std::shared_ptr<DisplayObject> getChildAt(std::int32_t index) const;
   // The first direct child with that name, or null.
   virtual std::shared_ptr<DisplayObject> getChildByName(const std::string& name) const;
   virtual std::int32_t getChildIndex(const DisplayObject* child) const;
