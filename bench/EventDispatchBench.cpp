@@ -3,6 +3,8 @@
 #include "bench/support/CountingAllocator.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
 
 using engine::events::Event;
 using engine::events::EventDispatcher;
@@ -59,5 +61,25 @@ static void BM_BubbleTenLevels(benchmark::State& state) {
   state.counters["allocs"] = static_cast<double>(allocs.count());
 }
 BENCHMARK(BM_BubbleTenLevels);
+
+// The same through ten sprites of a real display tree on the stage.
+static void BM_BubbleTenDisplayLevels(benchmark::State& state) {
+  auto stage = std::make_shared<engine::display::Stage>(700, 1000);
+  std::shared_ptr<engine::display::DisplayObjectContainer> parent = stage;
+  std::shared_ptr<engine::display::Sprite> leaf;
+  int calls = 0;
+  for (int i = 0; i < 10; ++i) {
+    leaf = std::make_shared<engine::display::Sprite>();
+    leaf->addEventListener("triggered", EventListener([&] { ++calls; }));
+    parent->addChild(leaf);
+    parent = leaf;
+  }
+  leaf->dispatchEventWith("triggered", true);
+  bench::AllocationScope allocs;
+  for (auto _ : state) leaf->dispatchEventWith("triggered", true);
+  benchmark::DoNotOptimize(calls);
+  state.counters["allocs"] = static_cast<double>(allocs.count());
+}
+BENCHMARK(BM_BubbleTenDisplayLevels);
 
 BENCHMARK_MAIN();
