@@ -207,8 +207,8 @@ void DisplayObjectContainer::broadcastEvent(events::Event& event) {
   std::size_t toIndex = sBroadcastListeners.size();
   try {
     for (std::size_t i = fromIndex; i < toIndex; ++i) {
-      // Copy the reference: a nested broadcast may grow (and move) the shared list.
-      std::shared_ptr<DisplayObject> receiver = sBroadcastListeners[i];
+      // The entry keeps the receiver alive; a nested broadcast may move the list, so no reference into it.
+      DisplayObject* receiver = sBroadcastListeners[i].get();
       receiver->dispatchEvent(event);
     }
   } catch (...) {

@@ -70,6 +70,8 @@ TEST(DisplayObjectContainerTest, IndexAndMembershipErrors) {
   Event bubbling("x", true);
   expectThrowWithMessage<platform::ArgumentError>([&] { c->broadcastEvent(bubbling); },
                                                   "Broadcast of bubbling events is prohibited");
+  EXPECT_EQ(c->getChildByName("a"), c->getChildAt(0));
+  EXPECT_EQ(c->getChildByName("none"), nullptr);
   EXPECT_EQ(c->removeChild(loose), loose);
   EXPECT_EQ(c->numChildren(), 1);
   c->addChildAt(loose, 1);  // index numChildren appends
