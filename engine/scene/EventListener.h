@@ -101,7 +101,9 @@ E& eventAs(Event& e) {
     return e;
   } else {
     auto* typed = dynamic_cast<E*>(&e);
-    if (!typed) throw platform::TypeError("Type Coercion failed: cannot convert " + e.className() + " to the listener's event type");
+    if (!typed)
+      throw platform::TypeError("Type Coercion failed: cannot convert " + e.className() +
+                                " to the listener's event type");
     return *typed;
   }
 }
