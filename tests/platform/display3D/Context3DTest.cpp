@@ -1,0 +1,519 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/shaders/ShaderAssembler.h"
+#include "platform/ByteArray.h"
+#include "platform/Errors.h"
+#include "platform/MainLoop.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display3D/IndexBuffer3D.h"
+#include "platform/display3D/VertexBuffer3D.h"
+#include "platform/display3D/textures/RectangleTexture.h"
+#include "platform/display3D/textures/Texture.h"
+#include "platform/events/ErrorEvent.h"
+#include "platform/geom/Matrix3D.h"
+#include "platform/geom/Rectangle.h"
+#include "tests/support/GLFixture.h"
+
+using platform::display::BitmapData;
+using platform::display3D::Context3D;
+using platform::display3D::IndexBuffer3D;
+using platform::display3D::Program3D;
+using platform::display3D::VertexBuffer3D;
+using platform::geom::Rectangle;
+using testsupport::colorNear;
+
+namespace {
+
+const char* kColorVertex = "mov op, va0\nmov v0, va1\n";
+const char* kColorFragment = "mov oc, v0\n";
+const char* kTextureVertex = "mov op, va0\nmov v0, va2\n";
+
+struct Color {
+  double r, g, b, a;
+};
+
+class Context3DTest : public testsupport::GLFixture {
+ protected:
+  // A rectangle in back-buffer pixels (top-left origin), one colour, texture coordinates u0..u1, v0..v1.
+  void quad(double left, double top, double right, double bottom, Color c, double u0 = 0, double v0 = 0,
+            double u1 = 1, double v1 = 1) {
+    auto cx = [](double x) { return x / (kWidth / 2.0) - 1; };
+    auto cy = [](double y) { return 1 - y / (kHeight / 2.0); };
+    std::vector<double> data = {
+        cx(left),  cy(top),    c.r, c.g, c.b, c.a, u0, v0,  //
+        cx(right), cy(top),    c.r, c.g, c.b, c.a, u1, v0,  //
+        cx(left),  cy(bottom), c.r, c.g, c.b, c.a, u0, v1,  //
+        cx(right), cy(bottom), c.r, c.g, c.b, c.a, u1, v1,
+    };
+    if (!vertices) {
+      vertices = context->createVertexBuffer(4, 8);
+      indices = context->createIndexBuffer(6);
+      std::vector<std::uint32_t> order = {0, 1, 2, 1, 3, 2};
+      indices->uploadFromVector(order, 0, 6);
+    }
+    vertices->uploadFromVector(data, 0, 4);
+    context->setVertexBufferAt(0, vertices, 0, "float2");
+    context->setVertexBufferAt(1, vertices, 2, "float4");
+    context->setVertexBufferAt(2, vertices, 6, "float2");
+    context->drawTriangles(indices);
+  }
+
+  void useColorProgram() {
+    if (!colorProgram) colorProgram = program(kColorVertex, kColorFragment);
+    context->setProgram(colorProgram);
+  }
+
+  // A 2 × 2 texture: red, green on top; blue, white below.
+  std::shared_ptr<platform::display3D::textures::Texture> checker() {
+    BitmapData bitmap(2, 2, true, 0);
+    bitmap.setPixel32(0, 0, 0xFFFF0000);
+    bitmap.setPixel32(1, 0, 0xFF00FF00);
+    bitmap.setPixel32(0, 1, 0xFF0000FF);
+    bitmap.setPixel32(1, 1, 0xFFFFFFFF);
+    auto texture = context->createTexture(2, 2, "bgra", false);
+    texture->uploadFromBitmapData(bitmap);
+    return texture;
+  }
+
+  std::shared_ptr<VertexBuffer3D> vertices;
+  std::shared_ptr<IndexBuffer3D> indices;
+  std::shared_ptr<Program3D> colorProgram;
+};
+
+}  // namespace
+
+TEST_F(Context3DTest, ClearFillsTheWholeTargetWhateverTheScissor) {
+  Rectangle scissor(4, 4, 8, 8);
+  context->setScissorRectangle(&scissor);
+  context->clear(1, 0.5, 0, 1);
+  EXPECT_TRUE(colorNear(pixel(0, 0), 0xFFFF8000));
+  EXPECT_TRUE(colorNear(pixel(63, 63), 0xFFFF8000));
+  EXPECT_NE(context->driverInfo().find("Software"), std::string::npos) << context->driverInfo();
+  EXPECT_EQ(context->profile(), "baseline");
+}
+
+TEST_F(Context3DTest, TrianglesLandTopRowFirstInReadBack) {
+  context->clear(0, 0, 0, 1);
+  useColorProgram();
+  context->setBlendFactors("one", "zero");
+  // Top half red, a green triangle in the bottom-left corner.
+  quad(0, 0, 64, 32, {1, 0, 0, 1});
+  auto tri = context->createVertexBuffer(3, 6);
+  std::vector<double> data = {-1, -0.2, 0, 1, 0, 1, -0.2, -1, 0, 1, 0, 1, -1, -1, 0, 1, 0, 1};
+  tri->uploadFromVector(data, 0, 3);
+  auto triIndices = context->createIndexBuffer(3);
+  std::vector<std::uint32_t> order = {0, 1, 2};
+  triIndices->uploadFromVector(order, 0, 3);
+  context->setVertexBufferAt(0, tri, 0, "float2");
+  context->setVertexBufferAt(1, tri, 2, "float4");
+  context->drawTriangles(triIndices, 0, 1);
+  auto pixels = readBack();
+  EXPECT_TRUE(colorNear(pixels[0], 0xFFFF0000));
+  EXPECT_TRUE(colorNear(pixels[31 * 64 + 63], 0xFFFF0000));
+  EXPECT_TRUE(colorNear(pixels[32 * 64 + 40], 0xFF000000));
+  EXPECT_TRUE(colorNear(pixels[62 * 64 + 1], 0xFF00FF00));
+  EXPECT_TRUE(colorNear(pixels[40 * 64 + 30], 0xFF000000));  // beyond the hypotenuse
+  EXPECT_EQ(context->statistics().drawCalls, 2u);
+}
+
+TEST_F(Context3DTest, DrawToBitmapDataGivesAlphaWhenAsked) {
+  context->clear(0, 0, 0, 0);
+  useColorProgram();
+  context->setBlendFactors("one", "zero");
+  quad(0, 0, 64, 64, {0.5, 0, 0, 0.5});  // premultiplied half-transparent red
+  EXPECT_TRUE(colorNear(pixel(10, 10, true), 0x80FF0000, 3));
+  EXPECT_TRUE(colorNear(pixel(10, 10, false), 0xFF800000, 2));
+  // A bitmap larger than the back buffer keeps its own pixels outside it.
+  BitmapData big(80, 70, true, 0x12345678);
+  context->drawToBitmapData(big);
+  EXPECT_EQ(big.getPixel32(70, 10), 0x12345678u);
+  EXPECT_TRUE(colorNear(big.getPixel32(63, 63), 0x80FF0000, 3));
+}
+
+TEST_F(Context3DTest, TexturedQuadSamplesWithFilterAndWrap) {
+  auto texture = checker();
+  context->setTextureAt(0, texture);
+  context->setBlendFactors("one", "zero");
+  context->clear(0, 0, 0, 1);
+
+  context->setProgram(program(kTextureVertex, "tex oc, v0, fs0 <2d, nearest, clamp>\n"));
+  quad(0, 0, 64, 64, {1, 1, 1, 1});
+  auto pixels = readBack();
+  EXPECT_TRUE(colorNear(pixels[8 * 64 + 8], 0xFFFF0000));
+  EXPECT_TRUE(colorNear(pixels[8 * 64 + 56], 0xFF00FF00));
+  EXPECT_TRUE(colorNear(pixels[56 * 64 + 8], 0xFF0000FF));
+  EXPECT_TRUE(colorNear(pixels[56 * 64 + 56], 0xFFFFFFFF));
+
+  // Linear filtering mixes the four texels in the middle.
+  context->setProgram(program(kTextureVertex, "tex oc, v0, fs0 <2d, linear, clamp>\n"));
+  quad(0, 0, 64, 64, {1, 1, 1, 1});
+  EXPECT_TRUE(colorNear(pixel(32, 32), 0xFF808080, 12));
+
+  // u and v from 0 to 2: repeat shows the texture twice each way; clamp stretches the last texels.
+  context->setProgram(program(kTextureVertex, "tex oc, v0, fs0 <2d, nearest, repeat>\n"));
+  quad(0, 0, 64, 64, {1, 1, 1, 1}, 0, 0, 2, 2);
+  pixels = readBack();
+  EXPECT_TRUE(colorNear(pixels[4 * 64 + 36], 0xFFFF0000));
+  EXPECT_TRUE(colorNear(pixels[36 * 64 + 4], 0xFFFF0000));
+  context->setProgram(program(kTextureVertex, "tex oc, v0, fs0 <2d, nearest, clamp>\n"));
+  quad(0, 0, 64, 64, {1, 1, 1, 1}, 0, 0, 2, 2);
+  pixels = readBack();
+  EXPECT_TRUE(colorNear(pixels[4 * 64 + 36], 0xFF00FF00));
+  EXPECT_TRUE(colorNear(pixels[60 * 64 + 60], 0xFFFFFFFF));
+  // One program can read the same texture with two sets of options.
+  context->setProgram(program(kTextureVertex,
+                              "tex ft0, v0, fs0 <2d, nearest, repeat>\ntex ft1, v0, fs0 <2d, nearest, clamp>\n"
+                              "sub oc, ft0, ft1\n"));
+  quad(0, 0, 64, 64, {1, 1, 1, 1}, 0, 0, 2, 2);
+  EXPECT_TRUE(colorNear(pixel(36, 4, false), 0xFFFF0000));  // red - green, clamped at 0
+}
+
+TEST_F(Context3DTest, EveryBlendFactorPair) {
+  const char* names[] = {"zero",        "one",         "sourceColor",      "oneMinusSourceColor",
+                         "sourceAlpha", "oneMinusSourceAlpha", "destinationColor", "oneMinusDestinationColor",
+                         "destinationAlpha", "oneMinusDestinationAlpha"};
+  const Color src = {0.6, 0.2, 0.4, 0.6};
+  const Color dst = {0.2, 0.8, 0.4, 0.4};
+  auto factor = [&](int f, int channel) -> double {
+    double s[4] = {src.r, src.g, src.b, src.a}, d[4] = {dst.r, dst.g, dst.b, dst.a};
+    switch (f) {
+      case 0: return 0;
+      case 1: return 1;
+      case 2: return s[channel];
+      case 3: return 1 - s[channel];
+      case 4: return src.a;
+      case 5: return 1 - src.a;
+      case 6: return d[channel];
+      case 7: return 1 - d[channel];
+      case 8: return dst.a;
+      default: return 1 - dst.a;
+    }
+  };
+  useColorProgram();
+  for (int sf = 0; sf < 10; ++sf) {
+    for (int df = 0; df < 10; ++df) {
+      context->clear(dst.r, dst.g, dst.b, dst.a);
+      context->setBlendFactors(names[sf], names[df]);
+      quad(0, 0, 64, 64, {src.r, src.g, src.b, src.a});
+      double s[4] = {src.r, src.g, src.b, src.a}, d[4] = {dst.r, dst.g, dst.b, dst.a};
+      std::uint32_t expected = 0;
+      for (int ch = 0; ch < 4; ++ch) {
+        double v = std::clamp(s[ch] * factor(sf, ch) + d[ch] * factor(df, ch), 0.0, 1.0);
+        expected |= std::uint32_t(std::lround(v * 255)) << (ch == 3 ? 24 : 16 - 8 * ch);
+      }
+      std::uint32_t rgb = pixel(5, 5, false) & 0xFFFFFF;
+      std::uint32_t alpha = pixel(5, 5, true) & 0xFF000000u;
+      EXPECT_TRUE(colorNear(alpha | rgb, expected, 3)) << names[sf] << " " << names[df];
+    }
+  }
+  EXPECT_THROW(context->setBlendFactors("one", "two"), platform::ArgumentError);
+}
+
+TEST_F(Context3DTest, ScissorCountsFromTheTopLeft) {
+  useColorProgram();
+  context->setBlendFactors("one", "zero");
+  context->clear(1, 0, 0, 1);
+  Rectangle box(8, 4, 16.4, 8);
+  context->setScissorRectangle(&box);
+  quad(0, 0, 64, 64, {0, 1, 0, 1});
+  auto pixels = readBack();
+  EXPECT_TRUE(colorNear(pixels[4 * 64 + 8], 0xFF00FF00));
+  EXPECT_TRUE(colorNear(pixels[11 * 64 + 23], 0xFF00FF00));
+  EXPECT_TRUE(colorNear(pixels[12 * 64 + 8], 0xFFFF0000));
+  EXPECT_TRUE(colorNear(pixels[4 * 64 + 24], 0xFFFF0000));
+  EXPECT_TRUE(colorNear(pixels[3 * 64 + 10], 0xFFFF0000));
+  context->setScissorRectangle(nullptr);
+  quad(0, 0, 64, 64, {0, 0, 1, 1});
+  EXPECT_TRUE(colorNear(pixel(60, 60), 0xFF0000FF));
+}
+
+TEST_F(Context3DTest, RenderToTextureAndSampleItBack) {
+  auto target = context->createTexture(32, 32, "bgra", true);
+  context->setRenderToTexture(target);
+  context->clear(0, 0, 1, 1);
+  useColorProgram();
+  context->setBlendFactors("one", "zero");
+  Rectangle topRows(0, 0, 64, 16);  // texture pixels: its top half
+  context->setScissorRectangle(&topRows);
+  quad(0, 0, 64, 64, {1, 0, 0, 1});
+  context->setScissorRectangle(nullptr);
+  // Sampling the texture while drawing into it is refused.
+  context->setTextureAt(0, target);
+  context->setProgram(program(kTextureVertex, "tex oc, v0, fs0 <2d, nearest, clamp>\n"));
+  EXPECT_THROW(quad(0, 0, 64, 64, {1, 1, 1, 1}), platform::Error);
+
+  context->setRenderToBackBuffer();
+  context->clear(0, 0, 0, 1);
+  quad(0, 0, 64, 64, {1, 1, 1, 1});
+  auto pixels = readBack();
+  EXPECT_TRUE(colorNear(pixels[2 * 64 + 30], 0xFFFF0000));
+  EXPECT_TRUE(colorNear(pixels[60 * 64 + 30], 0xFF0000FF));
+}
+
+TEST_F(Context3DTest, MipLevelsOfANonSquareTexture) {
+  // Every level from one canvas the size of level 1, as the engine's mip builder hands them over.
+  auto texture = context->createTexture(256, 64, "bgra", false);
+  BitmapData level0(256, 64, true, 0xFFFFFFFF);
+  texture->uploadFromBitmapData(level0, 0);
+  BitmapData canvas(128, 32, true, 0xFF40C040);
+  for (int level = 1; level <= 8; ++level) texture->uploadFromBitmapData(canvas, level);
+  EXPECT_THROW(texture->uploadFromBitmapData(canvas, 9), platform::ArgumentError);
+  EXPECT_THROW(texture->uploadFromBitmapData(BitmapData(100, 64), 0), platform::ArgumentError);
+
+  context->setTextureAt(0, texture);
+  context->setBlendFactors("one", "zero");
+  context->clear(0, 0, 0, 1);
+  context->setProgram(program(kTextureVertex, "tex oc, v0, fs0 <2d, linear, miplinear, clamp>\n"));
+  quad(0, 0, 32, 8, {1, 1, 1, 1});  // 1/8 of the texture's size
+  std::uint32_t c = pixel(16, 4);
+  EXPECT_TRUE(colorNear(c, 0xFF40C040, 4)) << std::hex << c;
+
+  // A texture with level 0 only still samples through a mipmapping sampler.
+  auto single = context->createTexture(64, 64, "bgra", false);
+  single->uploadFromBitmapData(BitmapData(64, 64, true, 0xFFFF00FF));
+  context->setTextureAt(0, single);
+  quad(0, 0, 8, 8, {1, 1, 1, 1});
+  EXPECT_TRUE(colorNear(pixel(4, 4), 0xFFFF00FF));
+  EXPECT_THROW(context->createTexture(100, 64, "bgra", false), platform::ArgumentError);
+}
+
+TEST_F(Context3DTest, RectangleTexturesAndPremultipliedUploads) {
+  auto texture = context->createRectangleTexture(3, 5, "bgra", false);
+  texture->uploadFromBitmapData(BitmapData(3, 5, true, 0x80FF0000));
+  context->setTextureAt(0, texture);
+  context->setBlendFactors("one", "zero");
+  context->clear(0, 0, 0, 0);
+  context->setProgram(program(kTextureVertex, "tex oc, v0, fs0 <2d, nearest, clamp>\n"));
+  quad(0, 0, 64, 64, {1, 1, 1, 1});
+  EXPECT_TRUE(colorNear(pixel(20, 20, false), 0xFF800000));  // stored premultiplied
+  EXPECT_TRUE(colorNear(pixel(20, 20, true), 0x80FF0000, 3));
+  EXPECT_THROW(context->createRectangleTexture(4, 4, "compressed", false), platform::ArgumentError);
+}
+
+TEST_F(Context3DTest, ConstantsAreSharedByProgramsAndMatricesTranspose) {
+  context->setBlendFactors("one", "zero");
+  context->clear(0, 0, 0, 1);
+  std::vector<double> tint = {0, 1, 0, 1};
+  context->setProgramConstantsFromVector("fragment", 3, tint);
+  // A matrix that moves x by +1: transposed, its rows go to vc0..vc3 and m44 applies it.
+  platform::geom::Matrix3D move;
+  move.appendTranslation(1, 0, 0);
+  context->setProgramConstantsFromMatrix("vertex", 0, move, true);
+  auto shifted = program("m44 op, va0, vc0\n", "mov oc, fc3\n");
+  auto plain = program("mov op, va0\n", "mov oc, fc3\n");
+  context->setProgram(shifted);
+  quad(0, 0, 32, 32, {1, 1, 1, 1});  // lands at 32..64
+  context->setProgram(plain);
+  quad(0, 32, 32, 64, {1, 1, 1, 1});
+  auto pixels = readBack();
+  EXPECT_TRUE(colorNear(pixels[10 * 64 + 40], 0xFF00FF00));
+  EXPECT_TRUE(colorNear(pixels[10 * 64 + 10], 0xFF000000));
+  EXPECT_TRUE(colorNear(pixels[40 * 64 + 10], 0xFF00FF00));
+  EXPECT_THROW(context->setProgramConstantsFromVector("fragment", 27, tint, 2), platform::RangeError);
+  EXPECT_THROW(context->setProgramConstantsFromMatrix("vertex", 125, move), platform::RangeError);
+  EXPECT_THROW(context->setProgramConstantsFromVector("geometry", 0, tint), platform::ArgumentError);
+}
+
+TEST_F(Context3DTest, VertexFormatsIncludingBytes4) {
+  context->setBlendFactors("one", "zero");
+  context->clear(0, 0, 0, 1);
+  // x, y as float2 and a colour as four bytes in one 32-bit slot.
+  platform::ByteArray data;
+  data.setEndian(platform::Endian::LittleEndian);
+  const float xy[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+  for (auto& v : xy) {
+    data.writeFloat(v[0]);
+    data.writeFloat(v[1]);
+    data.writeByte(0x00);
+    data.writeByte(0x80);
+    data.writeByte(0xFF);
+    data.writeByte(0xFF);
+  }
+  auto buffer = context->createVertexBuffer(4, 3);
+  buffer->uploadFromByteArray(data, 0, 0, 4);
+  auto ib = context->createIndexBuffer(6);
+  std::vector<std::uint32_t> order = {0, 1, 2, 1, 3, 2};
+  ib->uploadFromVector(order, 0, 6);
+  context->setVertexBufferAt(0, buffer, 0, "float2");
+  context->setVertexBufferAt(1, buffer, 2, "bytes4");
+  useColorProgram();
+  context->drawTriangles(ib);
+  EXPECT_TRUE(colorNear(pixel(30, 30), 0xFF0080FF));
+  EXPECT_THROW(context->setVertexBufferAt(1, buffer, 2, "float2"), platform::RangeError);
+  EXPECT_THROW(context->setVertexBufferAt(1, buffer, 0, "float5"), platform::ArgumentError);
+  EXPECT_THROW(context->setVertexBufferAt(8, buffer, 0, "float1"), platform::RangeError);
+}
+
+TEST_F(Context3DTest, DrawsAreCheckedBeforeTheyReachTheGPU) {
+  useColorProgram();
+  auto buffer = context->createVertexBuffer(3, 6);
+  auto ib = context->createIndexBuffer(6);
+  std::vector<std::uint32_t> order = {0, 1, 2, 0, 1, 5};
+  ib->uploadFromVector(order, 0, 6);
+  context->setVertexBufferAt(0, buffer, 0, "float2");
+  EXPECT_THROW(context->drawTriangles(ib, 0, 1), platform::Error);  // va1 missing
+  context->setVertexBufferAt(1, buffer, 2, "float4");
+  EXPECT_NO_THROW(context->drawTriangles(ib, 0, 1));
+  EXPECT_THROW(context->drawTriangles(ib, 0, 2), platform::RangeError);  // index 5 of 3 vertices
+  EXPECT_THROW(context->drawTriangles(ib, 3, 2), platform::RangeError);  // past the end
+  std::vector<std::uint32_t> tooBig = {70000};
+  EXPECT_THROW(ib->uploadFromVector(tooBig, 0, 1), platform::RangeError);
+  std::vector<double> few = {1, 2};
+  EXPECT_THROW(buffer->uploadFromVector(few, 0, 1), platform::RangeError);
+  EXPECT_THROW(buffer->uploadFromVector(few, 2, 2), platform::RangeError);
+  context->setProgram(nullptr);
+  EXPECT_THROW(context->drawTriangles(ib, 0, 1), platform::Error);
+  auto textured = program(kTextureVertex, "tex oc, v0, fs0 <2d, nearest, clamp>\n");
+  context->setProgram(textured);
+  context->setVertexBufferAt(2, buffer, 0, "float2");
+  EXPECT_THROW(context->drawTriangles(ib, 0, 1), platform::Error);  // no texture on sampler 0
+}
+
+TEST_F(Context3DTest, ProgramUploadRefusesBadCodeAndFailedLinks) {
+  auto p = context->createProgram();
+  platform::ByteArray empty;
+  EXPECT_THROW(p->upload(empty, empty), platform::ArgumentError);
+  engine::shaders::ShaderAssembler assembler;
+  auto vertex = assembler.assembleOrThrow("vertex", "mov op, va0\n");
+  auto fragment = assembler.assembleOrThrow("fragment", "mov oc, v1\n");
+  EXPECT_THROW(p->upload(*vertex, *fragment), platform::Error);  // v1 is never written
+  EXPECT_THROW(p->upload(*fragment, *vertex), platform::ArgumentError);
+  context->setProgram(p);
+  auto ib = context->createIndexBuffer(3);
+  EXPECT_THROW(context->drawTriangles(ib), platform::Error);
+}
+
+TEST_F(Context3DTest, StatisticsCountDrawsAndUploadsPerFrame) {
+  context->clear();
+  useColorProgram();
+  std::uint64_t before = context->statistics().uploadedBytes;
+  quad(0, 0, 10, 10, {1, 1, 1, 1});
+  quad(0, 0, 10, 10, {1, 1, 1, 1});
+  EXPECT_EQ(context->statistics().drawCalls, 2u);
+  EXPECT_EQ(context->statistics().uploadedBytes - before, 2u * 4 * 8 * 4 + 12);
+  context->present();
+  EXPECT_EQ(context->lastFrameStatistics().drawCalls, 2u);
+  EXPECT_EQ(context->statistics().drawCalls, 0u);
+  EXPECT_EQ(context->statistics().uploadedBytes, 0u);
+}
+
+TEST_F(Context3DTest, AntiAliasedBackBufferResolvesForReadBack) {
+  context->configureBackBuffer(kWidth, kHeight, 4, false);
+  context->clear(0, 0, 0, 1);
+  useColorProgram();
+  context->setBlendFactors("one", "zero");
+  quad(0, 0, 32, 64, {1, 1, 0, 1});
+  EXPECT_TRUE(colorNear(pixel(10, 10), 0xFFFFFF00));
+  EXPECT_TRUE(colorNear(pixel(50, 10), 0xFF000000));
+  EXPECT_NO_THROW(context->present());
+  EXPECT_THROW(context->configureBackBuffer(0, 10, 0, false), platform::ArgumentError);
+}
+
+TEST_F(Context3DTest, CullingKeepsClockwiseTrianglesAsFront) {
+  useColorProgram();
+  context->setBlendFactors("one", "zero");
+  context->clear(0, 0, 0, 1);
+  context->setCulling("front");
+  quad(0, 0, 64, 64, {1, 0, 0, 1});  // both triangles run clockwise on screen
+  EXPECT_TRUE(colorNear(pixel(30, 30), 0xFF000000));
+  context->setCulling("back");
+  quad(0, 0, 64, 64, {1, 0, 0, 1});
+  EXPECT_TRUE(colorNear(pixel(30, 30), 0xFFFF0000));
+  EXPECT_THROW(context->setCulling("sideways"), platform::ArgumentError);
+}
+
+TEST_F(Context3DTest, CompressedTextureFromAnAtfContainer) {
+  // A 4 × 4 texture, one level, with a red S3TC block and a red ETC1 block.
+  platform::ByteArray atf;
+  for (char c : std::string("ATF")) atf.writeByte(c);
+  for (int b : {0, 0, 0, 0xFF, 3}) atf.writeByte(b);
+  atf.writeUnsignedInt(0);  // length, not read
+  for (int b : {3, 2, 2, 1}) atf.writeByte(b);  // raw compressed, 4 × 4, one level
+  const std::uint8_t dxt1[8] = {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0};
+  const std::uint8_t etc1[8] = {0xF8, 0x00, 0x00, 0x02, 0, 0, 0, 0};
+  atf.writeUnsignedInt(8);
+  atf.writeBytes(dxt1, 8);
+  atf.writeUnsignedInt(0);
+  atf.writeUnsignedInt(8);
+  atf.writeBytes(etc1, 8);
+  atf.writeUnsignedInt(0);
+
+  auto texture = context->createTexture(4, 4, "compressed", false);
+  bool ready = false;
+  texture->addEventListener("textureReady", platform::events::NativeListener([&](platform::events::NativeEvent&) { ready = true; }));
+  texture->uploadCompressedTextureFromByteArray(atf, 0, true);
+  EXPECT_FALSE(ready);
+  platform::MainLoop::instance().pump();
+  EXPECT_TRUE(ready);
+  context->setTextureAt(0, texture);
+  context->setBlendFactors("one", "zero");
+  context->clear(0, 0, 0, 1);
+  context->setProgram(program(kTextureVertex, "tex oc, v0, fs0 <2d, nearest, clamp, dxt1>\n"));
+  quad(0, 0, 64, 64, {1, 1, 1, 1});
+  EXPECT_TRUE(colorNear(pixel(30, 30), 0xFFFF0000, 4));
+
+  auto other = context->createTexture(8, 8, "compressed", false);
+  EXPECT_THROW(other->uploadCompressedTextureFromByteArray(atf, 0), platform::Error);  // wrong size
+  platform::ByteArray truncated;
+  truncated.writeBytes(atf, 0, 20);
+  EXPECT_THROW(texture->uploadCompressedTextureFromByteArray(truncated, 0), platform::Error);
+  EXPECT_THROW(texture->uploadFromBitmapData(BitmapData(4, 4)), platform::Error);
+}
+
+TEST_F(Context3DTest, LostContextComesBackAndOldObjectsGoStale) {
+  int created = 0;
+  stage3D->addEventListener("context3DCreate", platform::events::NativeListener([&](platform::events::NativeEvent&) { ++created; }));
+  auto oldContext = context;
+  auto buffer = context->createVertexBuffer(4, 8);
+  auto texture = checker();
+  stage3D->loseContext();
+  EXPECT_EQ(oldContext->driverInfo(), "Disposed");
+  EXPECT_NO_THROW(buffer->dispose());
+  EXPECT_NO_THROW(texture->dispose());
+  std::vector<double> data(32, 0.0);
+  EXPECT_THROW(buffer->uploadFromVector(data, 0, 4), platform::Error);
+  EXPECT_THROW(oldContext->clear(), platform::Error);
+  EXPECT_EQ(created, 0);  // never inside the call
+  waitForContext();
+  ASSERT_NE(context, oldContext);
+  EXPECT_EQ(created, 1);
+  vertices.reset();
+  indices.reset();
+  colorProgram.reset();
+  context->configureBackBuffer(kWidth, kHeight, 0, false);
+  context->clear(0, 1, 0, 1);
+  useColorProgram();
+  context->setBlendFactors("one", "zero");
+  quad(0, 0, 64, 32, {1, 0, 0, 1});
+  EXPECT_TRUE(colorNear(pixel(5, 5), 0xFFFF0000));
+  EXPECT_TRUE(colorNear(pixel(5, 50), 0xFF00FF00));
+
+  // dispose with recreate behaves the same way; without it no context follows.
+  context->dispose(true);
+  waitForContext();
+  EXPECT_EQ(created, 2);
+  context->dispose(false);
+  platform::MainLoop::instance().pump();
+  EXPECT_EQ(created, 2);
+}
+
+TEST(Stage3D, RequestsArriveLaterAndFailuresAsErrorEvents) {
+  platform::MainLoop::instance().clear();
+  platform::display3D::Stage3D noGpu(nullptr);
+  int errors = 0, id = 0;
+  noGpu.addEventListener("error", platform::events::NativeListener([&](platform::events::NativeEvent& e) {
+                           ++errors;
+                           id = e.as<platform::events::ErrorEvent>()->errorID();
+                         }));
+  noGpu.requestContext3D("auto", "baselineConstrained");
+  EXPECT_EQ(errors, 0);
+  platform::MainLoop::instance().pump();
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(id, 3702);
+  EXPECT_THROW(noGpu.requestContext3D("auto", "ultra"), platform::ArgumentError);
+  EXPECT_THROW(noGpu.requestContext3D("direct", "baseline"), platform::ArgumentError);
+  EXPECT_EQ(noGpu.context3D(), nullptr);
+}
