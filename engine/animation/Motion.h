@@ -1,0 +1,109 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/animation/Animation.h"
+#include "engine/animation/Ease.h"
+#include "engine/animation/PropTween.h"
+
+namespace engine::motion {
+
+// Tweens numeric properties of a target (one of our objects publishing a property table, a dynamic
+// map, or an array of such targets) from their values at its first render to the values of its
+// variables object, with an ease, callbacks, a per-target registry and overwrite handling.
+// The tween holds its target until it is swept from the registry after finishing or being killed.
+class Motion : public Animation {
+ public:
+  using MotionPtr = std::shared_ptr<Motion>;
+  using MotionList = std::vector<MotionPtr>;
+
+  // The tweens of one target, in order of creation (the target's registry array).
+  struct Siblings {
+    Variant target;
+    MotionList tweens;
+  };
+  using SiblingsPtr = std::shared_ptr<Siblings>;
+
+  static inline const std::string version = "12.1.5";
+  // Quadratic ease-out.
+  static std::shared_ptr<Ease> defaultEase;
+  static std::string defaultOverwrite;
+
+  // Makes and starts a tween; throws for a null target.
+  static MotionPtr create(const Variant& target, double duration, VarsPtr vars);
+  ~Motion() override;
+  std::string className() const override { return "engine.motion::Motion"; }
+
+  // Factories and queries.
+  static MotionPtr to(const Variant& target, double duration, VarsPtr vars);
+  static MotionPtr from(const Variant& target, double duration, VarsPtr vars);
+  static MotionPtr fromTo(const Variant& target, double duration, VarsPtr fromVars, VarsPtr toVars);
+  static MotionPtr set(const Variant& target, VarsPtr vars);
+  static MotionPtr delayedCall(double delay, const platform::VariantFunction& callback, const Variant& params = nullptr,
+                               bool useFrames = false);
+  static MotionList getTweensOf(const Variant& target, bool onlyActive = false);
+  static void killTweensOf(const Variant& target, bool onlyActive = false, const Variant& vars = nullptr);
+  // The older form that passes the property map in place of onlyActive.
+  static void killTweensOf(const Variant& target, const Variant& vars);
+  static void killDelayedCallsTo(const platform::VariantFunction& func);
+  static VarsPtr _prepVars(VarsPtr vars, bool immediateRender = false);
+
+  void render(double time, bool suppressEvents = false, bool force = false) override;
+  bool _enabled(bool enabled, bool ignoreTimeline = false) override;
+  bool _kill(const Variant& vars = nullptr, const Variant& target = nullptr) override;
+  Animation& invalidate() override;
+  virtual void _init();
+
+  // Registry and overwrite manager.
+  static SiblingsPtr _register(const Variant& target, const MotionPtr& tween = nullptr, bool scrub = false);
+  static double _checkOverlap(Animation& tween, double reference, bool zeroDur);
+  // Removes disabled tweens from the registry every 60th frame.
+  static void _dumpGarbage();
+  // Number of targets in the registry.
+  static std::size_t _registrySize();
+
+  Variant target;
+  std::shared_ptr<platform::VariantArray> _targets;
+  std::shared_ptr<Ease> _ease;
+  std::int32_t _easeType = 0;
+  std::int32_t _easePower = 0;
+  double ratio = 0;
+  PropTween* _firstPT = nullptr;
+  std::int32_t _overwrite = 0;
+  MotionPtr _startAt;
+
+  // Per target (one entry for a single target): name to record, registry array, and the properties
+  // taken away before initialisation.
+  struct Overwritten {
+    bool present = false;
+    bool all = false;
+    std::vector<std::string> names;
+  };
+  std::vector<std::vector<std::pair<std::string, PropTween*>>> _propLookup;
+  std::vector<SiblingsPtr> _siblings;
+  std::vector<Overwritten> _overwrittenProps;
+
+ protected:
+  Motion(double duration, VarsPtr vars);
+  void _construct(const Variant& target);
+
+ private:
+  enum class Callback { None, OnComplete, OnReverseComplete, Placeholder };
+
+  void _initProps(std::size_t index);
+  // Removes the named properties (all with null) of one target or of each target of an array.
+  void _killNames(const std::vector<std::string>* names, bool record, const Variant& target);
+  std::size_t _targetCount() const { return _targets ? _targets->size() : 1; }
+  const Variant& _targetAt(std::size_t i) const { return _targets ? (*_targets)[i] : target; }
+  static bool _applyOverwrite(const Variant& target, Motion& tween, const std::vector<std::string>* props,
+                              std::int32_t mode, const SiblingsPtr& siblings);
+  void _fire(const std::string& key, const std::string& paramsKey);
+
+  // Every record made since the last invalidation; the list links are plain pointers into these.
+  std::vector<std::unique_ptr<PropTween>> _records;
+};
+
+}  // namespace engine::motion

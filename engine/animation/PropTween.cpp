@@ -1,0 +1,29 @@
+#include "engine/animation/PropTween.h"
+
+#include "platform/Errors.h"
+
+namespace engine::motion {
+
+PropTween::PropTween(const platform::Variant& target, const std::string& property, double start, double change,
+                     const std::string& name, bool isPlugin, PropTween* next, std::int32_t priority)
+    : t(target), p(property), s(start), c(change), n(name), pg(isPlugin), pr(priority) {
+  if (!access.bind(target, property)) {
+    std::string cls = target.isReference() ? target.reference()->className() : target.toString();
+    throw platform::ArgumentError("Property " + property + " not found on " + cls + " and there is no default value.");
+  }
+  f = access.isMethod();
+  if (next) {
+    next->_prev = this;
+    _next = next;
+  }
+}
+
+void PropTween::write(double value) const {
+  if (f) {
+    access.call(platform::VariantArray{value});
+  } else {
+    access.set(value);
+  }
+}
+
+}  // namespace engine::motion

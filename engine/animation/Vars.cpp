@@ -1,0 +1,53 @@
+#include "engine/animation/Vars.h"
+
+#include "engine/animation/VarKeys.h"
+
+namespace engine::motion {
+
+using platform::Variant;
+
+Vars& Vars::set(const std::string& key, const Variant& value) {
+  mMap->set(key, value);
+  return *this;
+}
+
+Vars& Vars::ease(const std::shared_ptr<Ease>& ease) { return set(VarKeys::ease, Variant(ease)); }
+Vars& Vars::easeParams(const platform::VariantArray& params) { return set(VarKeys::easeParams, Variant(params)); }
+Vars& Vars::delay(double seconds) { return set(VarKeys::delay, seconds); }
+Vars& Vars::overwrite(const std::string& mode) { return set(VarKeys::overwrite, mode); }
+Vars& Vars::useFrames(bool value) { return set(VarKeys::useFrames, value); }
+Vars& Vars::immediateRender(bool value) { return set(VarKeys::immediateRender, value); }
+Vars& Vars::paused(bool value) { return set(VarKeys::paused, value); }
+Vars& Vars::reversed(bool value) { return set(VarKeys::reversed, value); }
+Vars& Vars::data(const Variant& value) { return set(VarKeys::data, value); }
+Vars& Vars::startAt(const Vars& values) { return set(VarKeys::startAt, Variant(values.map())); }
+
+Vars::Callback Vars::callback(std::function<void()> fn) {
+  return Callback([fn = std::move(fn)](const platform::VariantArray&) -> Variant {
+    fn();
+    return Variant();
+  });
+}
+
+Vars& Vars::setCallback(const std::string& key, const Callback& fn, const Variant& params) {
+  mMap->set(key, fn);
+  if (!params.isNullish()) mMap->set(key + "Params", params);
+  return *this;
+}
+
+Vars& Vars::onStart(std::function<void()> fn) { return setCallback(VarKeys::onStart, callback(std::move(fn)), nullptr); }
+Vars& Vars::onStart(const Callback& fn, const Variant& params) { return setCallback(VarKeys::onStart, fn, params); }
+Vars& Vars::onUpdate(std::function<void()> fn) { return setCallback(VarKeys::onUpdate, callback(std::move(fn)), nullptr); }
+Vars& Vars::onUpdate(const Callback& fn, const Variant& params) { return setCallback(VarKeys::onUpdate, fn, params); }
+Vars& Vars::onComplete(std::function<void()> fn) {
+  return setCallback(VarKeys::onComplete, callback(std::move(fn)), nullptr);
+}
+Vars& Vars::onComplete(const Callback& fn, const Variant& params) { return setCallback(VarKeys::onComplete, fn, params); }
+Vars& Vars::onReverseComplete(std::function<void()> fn) {
+  return setCallback(VarKeys::onReverseComplete, callback(std::move(fn)), nullptr);
+}
+Vars& Vars::onReverseComplete(const Callback& fn, const Variant& params) {
+  return setCallback(VarKeys::onReverseComplete, fn, params);
+}
+
+}  // namespace engine::motion
