@@ -48,6 +48,8 @@ std::uint16_t IndexBuffer3D::maxIndex(int first, int count) const {
   return *std::max_element(mIndices.begin() + first, mIndices.begin() + first + count);
 }
 
+IndexBuffer3D::~IndexBuffer3D() { dispose(); }
+
 void IndexBuffer3D::dispose() {
   if (mDisposed) return;
   mDisposed = true;

@@ -14,6 +14,8 @@ class IndexBuffer3D {
   // Throws RangeError for a range outside the buffer, short data or an index above 65535.
   void uploadFromVector(std::span<const std::uint32_t> data, int startOffset, int count);
   void dispose();
+  // Frees what dispose would; nothing for an object of a lost context.
+  ~IndexBuffer3D();
 
   int numIndices() const { return mNumIndices; }
   // The largest index in the whole buffer, and among first .. first + count - 1 (draw-time checks).

@@ -40,6 +40,8 @@ GLuint compile(GLenum stage, const std::string& source) {
 
 Program3D::Program3D(std::shared_ptr<ContextLink> link) : mLink(std::move(link)) {}
 
+Program3D::~Program3D() { dispose(); }
+
 void Program3D::upload(const ByteArray& vertexProgram, const ByteArray& fragmentProgram) {
   upload(std::span<const std::uint8_t>(vertexProgram.bytes()), std::span<const std::uint8_t>(fragmentProgram.bytes()));
 }
@@ -48,13 +50,8 @@ void Program3D::upload(std::span<const std::uint8_t> vertexProgram, std::span<co
   mLink->requireAlive(mDisposed, "Program3D.upload");
   mLink->use("Program3D.upload");
   release();
-  TranslatedShader vertex, fragment;
-  try {
-    vertex = ShaderTranslator::translate(vertexProgram, false, ShaderLanguage::Essl300);
-    fragment = ShaderTranslator::translate(fragmentProgram, true, ShaderLanguage::Essl300);
-  } catch (const std::exception& e) {
-    throw ArgumentError(e.what(), 3603);
-  }
+  TranslatedShader vertex = ShaderTranslator::translate(vertexProgram, false, ShaderLanguage::Essl300);
+  TranslatedShader fragment = ShaderTranslator::translate(fragmentProgram, true, ShaderLanguage::Essl300);
   for (std::uint32_t i = 0; i < 8; ++i) {
     if ((fragment.varyingMask & (1u << i)) && !(vertex.varyingMask & (1u << i))) {
       throw ArgumentError("Fragment program reads varying " + std::to_string(i) + ", which the vertex program never writes", 3603);

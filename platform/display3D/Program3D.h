@@ -22,6 +22,8 @@ class Program3D {
   void upload(const ByteArray& vertexProgram, const ByteArray& fragmentProgram);
   void upload(std::span<const std::uint8_t> vertexProgram, std::span<const std::uint8_t> fragmentProgram);
   void dispose();
+  // Frees what dispose would; nothing for an object of a lost context.
+  ~Program3D();
 
  private:
   friend class Context3D;

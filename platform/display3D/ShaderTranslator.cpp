@@ -1,7 +1,8 @@
 #include "platform/display3D/ShaderTranslator.h"
 
 #include <array>
-#include <stdexcept>
+
+#include "platform/Errors.h"
 
 namespace platform::display3D {
 namespace {
@@ -19,7 +20,7 @@ enum Op : std::uint32_t {
   KIL = 0x27, TEX = 0x28, SGE = 0x29, SLT = 0x2a, SGN = 0x2b, SEQ = 0x2c, SNE = 0x2d
 };
 
-[[noreturn]] void fail(const std::string& message) { throw std::invalid_argument("Shader byte code: " + message); }
+[[noreturn]] void fail(const std::string& message) { throw ArgumentError("Shader byte code: " + message, 3603); }
 
 std::uint32_t u32(const std::uint8_t* p) {
   return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;

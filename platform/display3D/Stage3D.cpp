@@ -20,7 +20,11 @@ Stage3D::Stage3D(GLSurface* surface) : mSurface(surface) {}
 
 Stage3D::~Stage3D() {
   if (mPending) clearTimeout(mPending);
-  if (mContext) mContext->mStage3D = nullptr;
+  if (mContext) {
+    // The surface may go next: the context's objects must not reach GL any more.
+    mContext->mStage3D = nullptr;
+    mContext->markLost();
+  }
 }
 
 void Stage3D::requestContext3D(std::string_view renderMode, std::string_view profile) {

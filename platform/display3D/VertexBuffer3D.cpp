@@ -54,6 +54,8 @@ void VertexBuffer3D::uploadFromByteArray(const ByteArray& data, int byteArrayOff
   mLink->check("VertexBuffer3D.uploadFromByteArray");
 }
 
+VertexBuffer3D::~VertexBuffer3D() { dispose(); }
+
 void VertexBuffer3D::dispose() {
   if (mDisposed) return;
   mDisposed = true;

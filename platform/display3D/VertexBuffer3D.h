@@ -21,6 +21,8 @@ class VertexBuffer3D {
   void uploadFromByteArray(const ByteArray& data, int byteArrayOffset, int startVertex, int numVertices);
   // Releases the GPU memory; nothing happens for a buffer of a lost context.
   void dispose();
+  // Frees what dispose would; nothing for an object of a lost context.
+  ~VertexBuffer3D();
 
   int numVertices() const { return mNumVertices; }
   int data32PerVertex() const { return mData32PerVertex; }

@@ -66,6 +66,8 @@ void TextureBase::levelFilled(int level) {
   }
 }
 
+TextureBase::~TextureBase() { dispose(); }
+
 void TextureBase::dispose() {
   if (mDisposed) return;
   mDisposed = true;

@@ -25,6 +25,7 @@ class TextureBase : public events::NativeEventDispatcher, public std::enable_sha
 
   // Releases the GPU memory; nothing happens for a texture of a lost context.
   void dispose();
+  ~TextureBase() override;
 
   int width() const { return mWidth; }
   int height() const { return mHeight; }

@@ -8,6 +8,16 @@
 #include "platform/Errors.h"
 #include "platform/MainLoop.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display3D/Context3DBlendFactor.h"
+#include "platform/display3D/Context3DBufferUsage.h"
+#include "platform/display3D/Context3DClearMask.h"
+#include "platform/display3D/Context3DCompareMode.h"
+#include "platform/display3D/Context3DProfile.h"
+#include "platform/display3D/Context3DProgramType.h"
+#include "platform/display3D/Context3DRenderMode.h"
+#include "platform/display3D/Context3DTextureFormat.h"
+#include "platform/display3D/Context3DTriangleFace.h"
+#include "platform/display3D/Context3DVertexBufferFormat.h"
 #include "platform/display3D/IndexBuffer3D.h"
 #include "platform/display3D/VertexBuffer3D.h"
 #include "platform/display3D/textures/RectangleTexture.h"
@@ -172,9 +182,10 @@ TEST_F(Context3DTest, TexturedQuadSamplesWithFilterAndWrap) {
 }
 
 TEST_F(Context3DTest, EveryBlendFactorPair) {
-  const char* names[] = {"zero",        "one",         "sourceColor",      "oneMinusSourceColor",
-                         "sourceAlpha", "oneMinusSourceAlpha", "destinationColor", "oneMinusDestinationColor",
-                         "destinationAlpha", "oneMinusDestinationAlpha"};
+  using F = platform::display3D::Context3DBlendFactor;
+  const char* names[] = {F::ZERO,         F::ONE,          F::SOURCE_COLOR,      F::ONE_MINUS_SOURCE_COLOR,
+                         F::SOURCE_ALPHA, F::ONE_MINUS_SOURCE_ALPHA, F::DESTINATION_COLOR, F::ONE_MINUS_DESTINATION_COLOR,
+                         F::DESTINATION_ALPHA, F::ONE_MINUS_DESTINATION_ALPHA};
   const Color src = {0.6, 0.2, 0.4, 0.6};
   const Color dst = {0.2, 0.8, 0.4, 0.4};
   auto factor = [&](int f, int channel) -> double {
@@ -387,7 +398,7 @@ TEST_F(Context3DTest, ProgramUploadRefusesBadCodeAndFailedLinks) {
 }
 
 TEST_F(Context3DTest, StatisticsCountDrawsAndUploadsPerFrame) {
-  context->clear();
+  context->clear(0, 0, 0, 1, 1, 0, platform::display3D::Context3DClearMask::ALL);
   useColorProgram();
   std::uint64_t before = context->statistics().uploadedBytes;
   quad(0, 0, 10, 10, {1, 1, 1, 1});
@@ -416,7 +427,7 @@ TEST_F(Context3DTest, CullingKeepsClockwiseTrianglesAsFront) {
   useColorProgram();
   context->setBlendFactors("one", "zero");
   context->clear(0, 0, 0, 1);
-  context->setCulling("front");
+  context->setCulling(platform::display3D::Context3DTriangleFace::FRONT);
   quad(0, 0, 64, 64, {1, 0, 0, 1});  // both triangles run clockwise on screen
   EXPECT_TRUE(colorNear(pixel(30, 30), 0xFF000000));
   context->setCulling("back");
@@ -516,4 +527,44 @@ TEST(Stage3D, RequestsArriveLaterAndFailuresAsErrorEvents) {
   EXPECT_THROW(noGpu.requestContext3D("auto", "ultra"), platform::ArgumentError);
   EXPECT_THROW(noGpu.requestContext3D("direct", "baseline"), platform::ArgumentError);
   EXPECT_EQ(noGpu.context3D(), nullptr);
+}
+
+TEST(Stage3D, PrioritiesDecideWhoSeesARequestsOutcome) {
+  platform::MainLoop::instance().clear();
+  platform::display3D::Stage3D noGpu(nullptr);
+  std::vector<std::string> calls;
+  int attempts = 0;
+  // The request's own listener runs first and hides the first failure from the host's listener.
+  noGpu.addEventListener("error", platform::events::NativeListener([&](platform::events::NativeEvent& e) {
+                           calls.push_back("request");
+                           if (++attempts == 1) {
+                             e.stopImmediatePropagation();
+                             noGpu.requestContext3D("auto", "baselineConstrained");
+                           }
+                         }), 100);
+  noGpu.addEventListener("error", platform::events::NativeListener([&](platform::events::NativeEvent&) {
+                           calls.push_back("host");
+                         }), 10);
+  noGpu.requestContext3D("auto", "baseline");
+  platform::MainLoop::instance().pump();
+  EXPECT_EQ(calls, (std::vector<std::string>{"request"}));
+  platform::MainLoop::instance().pump();
+  EXPECT_EQ(calls, (std::vector<std::string>{"request", "request", "host"}));
+}
+
+TEST_F(Context3DTest, RefusedProfilesEndInErrorsThenAnotherProfileWorks) {
+  int errors = 0;
+  stage3D->addEventListener("error", platform::events::NativeListener([&](platform::events::NativeEvent&) { ++errors; }));
+  stage3D->setRefusedProfiles({"standard"});
+  stage3D->requestContext3D("auto", "standard");
+  platform::MainLoop::instance().pump();
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(stage3D->context3D(), context);  // the old context is untouched
+  stage3D->requestContext3D("auto", "baselineExtended");
+  auto old = context;
+  waitForContext();
+  EXPECT_NE(context, old);
+  EXPECT_EQ(old->driverInfo(), "Disposed");
+  EXPECT_EQ(context->profile(), "baselineExtended");
+  EXPECT_EQ(context->maxTextureSize(), 4096);
 }

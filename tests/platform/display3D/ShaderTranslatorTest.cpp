@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/shaders/ShaderAssembler.h"
 #include "platform/display3D/ShaderTranslator.h"
 #include "tests/platform/display3D/ByteCode.h"
 
@@ -46,45 +47,54 @@ constexpr ShaderLanguage kLanguages[] = {ShaderLanguage::Essl300, ShaderLanguage
 }  // namespace
 
 TEST(ShaderTranslator, EveryOpcodeValidatesInBothLanguages) {
-  struct Case { const char* name; std::uint32_t code; bool vertex; bool matrix; };
+  struct Case { const char* name; int operands; bool matrix; };
   const Case cases[] = {
-      {"mov", 0x00, true, false}, {"add", 0x01, true, false}, {"sub", 0x02, true, false}, {"mul", 0x03, true, false},
-      {"div", 0x04, true, false}, {"rcp", 0x05, true, false}, {"min", 0x06, true, false}, {"max", 0x07, true, false},
-      {"frc", 0x08, true, false}, {"sqt", 0x09, true, false}, {"rsq", 0x0a, true, false}, {"pow", 0x0b, true, false},
-      {"log", 0x0c, true, false}, {"exp", 0x0d, true, false}, {"nrm", 0x0e, true, false}, {"sin", 0x0f, true, false},
-      {"cos", 0x10, true, false}, {"crs", 0x11, true, false}, {"dp3", 0x12, true, false}, {"dp4", 0x13, true, false},
-      {"abs", 0x14, true, false}, {"neg", 0x15, true, false}, {"sat", 0x16, true, false}, {"m33", 0x17, true, true},
-      {"m44", 0x18, true, true},  {"m34", 0x19, true, true},  {"sge", 0x29, true, false}, {"slt", 0x2a, true, false},
-      {"sgn", 0x2b, true, false}, {"seq", 0x2c, true, false}, {"sne", 0x2d, true, false},
+      {"mov", 2, false}, {"add", 3, false}, {"sub", 3, false}, {"mul", 3, false}, {"div", 3, false},
+      {"rcp", 2, false}, {"min", 3, false}, {"max", 3, false}, {"frc", 2, false}, {"sqt", 2, false},
+      {"rsq", 2, false}, {"pow", 3, false}, {"log", 2, false}, {"exp", 2, false}, {"nrm", 2, false},
+      {"sin", 2, false}, {"cos", 2, false}, {"crs", 3, false}, {"dp3", 3, false}, {"dp4", 3, false},
+      {"abs", 2, false}, {"neg", 2, false}, {"sat", 2, false}, {"m33", 3, true},  {"m44", 3, true},
+      {"m34", 3, true},  {"sge", 3, false}, {"slt", 3, false}, {"sgn", 2, false}, {"seq", 3, false},
+      {"sne", 3, false},
   };
+  engine::shaders::ShaderAssembler assembler;
+  auto assemble = [&](const char* mode, const std::string& source) {
+    auto code = assembler.assembleOrThrow(mode, source);
+    return std::vector<std::uint8_t>(code->bytes());
+  };
+  auto passVertexCode = assemble("vertex", "mov op, va0\nmov v0, va1\n");
+  auto passFragmentCode = assemble("fragment", "mov oc, v0\n");
   for (ShaderLanguage lang : kLanguages) {
+    auto vertexPass = ShaderTranslator::translate(passVertexCode, false, lang);
+    auto fragmentPass = ShaderTranslator::translate(passFragmentCode, true, lang);
     for (const Case& c : cases) {
-      Code v(false);
-      v.op(c.code, {VT, 1, 0x7}, {VA, 0, 0x1B}, {VC, c.matrix ? 4 : 2}).op(0, {VO}, {VT, 1}).op(0, {VI, 0}, {VA, 1});
-      Code f(true);
-      f.op(c.code, {FT, 0}, {VI, 0}, {FC, c.matrix ? 3 : 27}).op(0, {FO, 0, 0x8}, {FT, 0}).op(0, {FO, 0, 0x7}, {VI, 0});
-      EXPECT_EQ(validate(vertexOf(v, lang), fragmentOf(passFragment(), lang)), "") << c.name;
-      EXPECT_EQ(validate(vertexOf(passVertex(), lang), fragmentOf(f, lang)), "") << c.name;
+      std::string op = c.name;
+      std::string v = op + " vt1.xyz, va0.wzyx" + (c.operands == 3 ? (c.matrix ? ", vc4" : ", vc2") : "") +
+                      "\nmov op, vt1\nmov v0, va1\n";
+      std::string f = op + " ft0, v0.yx" + (c.operands == 3 ? (c.matrix ? ", fc3" : ", fc27") : "") +
+                      "\nmov oc.w, ft0\nmov oc.xyz, v0\n";
+      EXPECT_EQ(validate(ShaderTranslator::translate(assemble("vertex", v), false, lang), fragmentPass), "") << op;
+      EXPECT_EQ(validate(vertexPass, ShaderTranslator::translate(assemble("fragment", f), true, lang)), "") << op;
     }
-    Code kil(true);
-    kil.kil({FT, 3, 0xAA}).op(0, {FO}, {VI, 0});
-    EXPECT_EQ(validate(vertexOf(passVertex(), lang), fragmentOf(kil, lang)), "") << "kil";
+    auto kil = assemble("fragment", "kil ft3.z\nmov oc, v0\n");
+    EXPECT_EQ(validate(vertexPass, ShaderTranslator::translate(kil, true, lang)), "") << "kil";
 
-    Code tex(true);
-    tex.tex({FT, 0}, {VI, 0}, {0, samplerWord(1, 2, 1)})
-        .tex({FT, 1, 0x3}, {VI, 0}, {0, samplerWord(0, 0, 0), -4})
-        .tex({FT, 2}, {VI, 0}, {7, samplerWord(5, 1, 3, 0, 2)})
-        .tex({FT, 3}, {VI, 0}, {6, samplerWord(1, 0, 2, 1)})
-        .op(0x01, {FT, 0}, {FT, 0}, {FT, 1})
-        .op(0x01, {FT, 0}, {FT, 0}, {FT, 2})
-        .op(0x01, {FO}, {FT, 0}, {FT, 3});
-    TranslatedShader t = fragmentOf(tex, lang);
-    EXPECT_EQ(validate(vertexOf(passVertex(), lang), t), "") << "tex";
+    auto tex = assemble("fragment",
+                        "tex ft0, v0, fs0 <2d, linear, miplinear, repeat>\n"
+                        "tex ft1.xy, v0, fs0 <2d, nearest, mipnone, clamp, -0.5>\n"
+                        "tex ft2, v0, fs7 <2d, anisotropic16x, mipnearest, repeat_u_clamp_v, dxt5>\n"
+                        "tex ft3, v0, fs6 <cube, linear, clamp_u_repeat_v>\n"
+                        "add ft0, ft0, ft1\nadd ft0, ft0, ft2\nadd oc, ft0, ft3\n");
+    TranslatedShader t = ShaderTranslator::translate(tex, true, lang);
+    EXPECT_EQ(validate(vertexPass, t), "") << "tex";
     ASSERT_EQ(t.samplers.size(), 4u);
+    EXPECT_EQ(t.samplers[0].mipmap, 2);
     EXPECT_EQ(t.samplers[1].filter, 0);
     EXPECT_EQ(t.samplers[2].slot, 7);
+    EXPECT_EQ(t.samplers[2].filter, 5);
     EXPECT_EQ(t.samplers[2].wrap, 3);
     EXPECT_EQ(t.samplers[3].dimension, 1);
+    EXPECT_EQ(t.samplers[3].wrap, 2);
   }
 }
 
@@ -106,6 +116,11 @@ TEST(ShaderTranslator, RegistersAndRelativeAddressing) {
     EXPECT_EQ(vs.varyingMask, 0x81u);
     EXPECT_EQ(fs.constantRegisters, 28);
   }
+  // The same from source text: relative rows of a matrix read past the index.
+  engine::shaders::ShaderAssembler assembler;
+  auto rel = assembler.assembleOrThrow("vertex", "m44 op, va0, vc[va1.y+3]\nmov vt0, vc[vt0.w+255].xy\nmov v0, vt0\n");
+  EXPECT_EQ(validate(ShaderTranslator::translate(rel->bytes(), false, ShaderLanguage::Essl300),
+                     fragmentOf(passFragment(), ShaderLanguage::Essl300)), "");
   // Direct constants size the uniform array to the highest register used.
   Code small(false);
   small.op(0x18, {VO}, {VA, 0}, {VC, 5});
