@@ -1,0 +1,89 @@
+#include "tests/support/ArtBundle.h"
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+namespace testsupport {
+
+bool pngSize(const std::string& path, int& width, int& height) {
+  int channels = 0;
+  return stbi_info(path.c_str(), &width, &height, &channels) == 1;
+}
+
+}  // namespace testsupport
+#pragma GCC diagnostic pop
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+ArtBundle::ArtBundle(const std::vector<std::string>& folders) {
+  std::vector<fs::path> atlases;
+  for (const std::string& folder : folders) {
+    if (!fs::is_directory(folder)) continue;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().extension() == ".png") {
+        BundlePicture p;
+        p.source = entry.path().string();
+        int w = 0, h = 0;
+        if (!pngSize(p.source, w, h)) mErrors.push_back("not a PNG: " + p.source);
+        p.width = w;
+        p.height = h;
+        add(entry.path().stem().string(), p);
+      } else if (entry.path().extension() == ".xml") {
+        atlases.push_back(entry.path());
+      }
+    }
+  }
+  for (const fs::path& path : atlases) {
+    pugi::xml_document doc;
+    if (!doc.load_file(path.c_str())) {
+      mErrors.push_back("unreadable XML: " + path.string());
+      continue;
+    }
+    pugi::xml_node root = doc.child("TextureAtlas");
+    if (!root) continue;  // a bitmap-font description, not an atlas
+    fs::path image = path.parent_path() / root.attribute("imagePath").as_string();
+    int tw = 0, th = 0;
+    if (!pngSize(image.string(), tw, th)) {
+      mErrors.push_back("atlas without its texture: " + path.string());
+      continue;
+    }
+    for (pugi::xml_node sub : root.children("SubTexture")) {
+      BundlePicture p;
+      p.source = path.string();
+      double x = sub.attribute("x").as_double(), y = sub.attribute("y").as_double();
+      double w = sub.attribute("width").as_double(), h = sub.attribute("height").as_double();
+      if (x < 0 || y < 0 || x + w > tw || y + h > th)
+        mErrors.push_back(std::string("region outside its texture: ") + sub.attribute("name").as_string());
+      p.width = w;
+      p.height = h;
+      if (sub.attribute("frameWidth")) {
+        double fx = sub.attribute("frameX").as_double(), fy = sub.attribute("frameY").as_double();
+        p.width = sub.attribute("frameWidth").as_double();
+        p.height = sub.attribute("frameHeight").as_double();
+        if (fx > 0 || fy > 0 || -fx + w > p.width || -fy + h > p.height)
+          mErrors.push_back(std::string("frame does not hold its region: ") + sub.attribute("name").as_string());
+      }
+      add(sub.attribute("name").as_string(), p);
+    }
+  }
+}
+
+void ArtBundle::add(const std::string& name, const BundlePicture& picture) {
+  auto [it, fresh] = mPictures.emplace(name, picture);
+  if (!fresh) mCollisions.push_back(name + " in " + it->second.source + " and " + picture.source);
+}
+
+}  // namespace testsupport
