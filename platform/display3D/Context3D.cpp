@@ -100,7 +100,13 @@ Context3D::Context3D(GLSurface& surface, std::string profile)
   mMaxTextureSize = std::min(int(value), profileLimit);
   glGetIntegerv(GL_MAX_SAMPLES, &value);
   mMaxSamples = value;
-  mLink->s3tc = hasExtension("GL_EXT_texture_compression_s3tc");
+  // The back buffer is ours to size: the window's size decides, not the profile's texture limit.
+  GLint dims[2] = {0, 0};
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &value);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+  mMaxBackBufferSize = std::min({int(value), int(dims[0]), int(dims[1])});
+  mHasS3TC = hasExtension("GL_EXT_texture_compression_s3tc");
+  mLink->s3tc = mHasS3TC;
   mLink->anisotropic = hasExtension("GL_EXT_texture_filter_anisotropic");
   if (mLink->anisotropic) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &mLink->maxAnisotropy);
 
@@ -148,6 +154,16 @@ void Context3D::requireLive(const char* what) const {
   mLink->use(what);
 }
 
+void Context3D::requireTarget(const char* what) const {
+  if (mRenderTarget ? mRenderTarget->mDisposed : !mDrawFramebuffer) {
+    throw Error(std::string(what) + (mRenderTarget ? ": the render target was disposed" : ": the back buffer is not configured"), 3694);
+  }
+}
+
+bool Context3D::usesS3TC() const { return mLink->s3tc; }
+
+void Context3D::setUsesS3TC(bool value) { mLink->s3tc = value && mHasS3TC; }
+
 void Context3D::releaseBackBuffer() {
   if (mDrawFramebuffer && mDrawFramebuffer != mResolveFramebuffer) glDeleteFramebuffers(1, &mDrawFramebuffer);
   if (mResolveFramebuffer) glDeleteFramebuffers(1, &mResolveFramebuffer);
@@ -162,7 +178,7 @@ void Context3D::releaseBackBuffer() {
 void Context3D::configureBackBuffer(int width, int height, int antiAlias, bool enableDepthAndStencil,
                                     bool wantsBestResolution) {
   requireLive("Context3D.configureBackBuffer");
-  if (width < 1 || height < 1 || width > mMaxTextureSize || height > mMaxTextureSize) {
+  if (width < 1 || height < 1 || width > mMaxBackBufferSize || height > mMaxBackBufferSize) {
     throw ArgumentError("Context3D.configureBackBuffer: bad size", 3669);
   }
   releaseBackBuffer();
@@ -228,7 +244,7 @@ void Context3D::applyScissor() {
 void Context3D::clear(double red, double green, double blue, double alpha, double depth, std::uint32_t stencil,
                       std::uint32_t mask) {
   requireLive("Context3D.clear");
-  if (!mRenderTarget && !mDrawFramebuffer) throw Error("Context3D.clear: the back buffer is not configured", 3694);
+  requireTarget("Context3D.clear");
   GLbitfield bits = 0;
   if (mask & 1) bits |= GL_COLOR_BUFFER_BIT;
   if (mask & 2) bits |= GL_DEPTH_BUFFER_BIT;
@@ -522,7 +538,7 @@ void Context3D::uploadConstants(Program3D& program) {
 
 void Context3D::drawTriangles(const std::shared_ptr<IndexBuffer3D>& indexBuffer, int firstIndex, int numTriangles) {
   requireLive("Context3D.drawTriangles");
-  if (!mRenderTarget && !mDrawFramebuffer) throw Error("Context3D.drawTriangles: the back buffer is not configured", 3694);
+  requireTarget("Context3D.drawTriangles");
   if (!indexBuffer) throw ArgumentError("Context3D.drawTriangles: index buffer must not be null", 2007);
   if (indexBuffer->mLink != mLink || indexBuffer->mDisposed) throw Error("Context3D.drawTriangles: stale index buffer", 3694);
   if (!mProgram || !mProgram->mName) throw Error("Context3D.drawTriangles: no program with code is set", 3700);

@@ -117,6 +117,11 @@ class Context3D {
   // context and dispatches "context3DCreate" again.
   void dispose(bool recreate = true);
 
+  // Whether compressed textures made from now on hold S3TC blocks (where the GPU offers them) or
+  // ETC blocks. Turning it off lets the ETC path run on any GPU (tests).
+  bool usesS3TC() const;
+  void setUsesS3TC(bool value);
+
   // Work of the frame in progress and of the last presented frame.
   const RenderStatistics& statistics() const;
   const RenderStatistics& lastFrameStatistics() const { return mLastFrame; }
@@ -125,6 +130,7 @@ class Context3D {
   friend class Stage3D;
   Context3D(GLSurface& surface, std::string profile);
   void requireLive(const char* what) const;
+  void requireTarget(const char* what) const;
   void bindTarget();
   void applyScissor();
   void resolveBackBuffer();
@@ -148,6 +154,8 @@ class Context3D {
   std::string mDriverInfo;
   int mMaxTextureSize = 2048;
   int mMaxSamples = 0;
+  int mMaxBackBufferSize = 2048;
+  bool mHasS3TC = false;
 
   int mBackBufferWidth = 0;
   int mBackBufferHeight = 0;

@@ -436,42 +436,88 @@ TEST_F(Context3DTest, CullingKeepsClockwiseTrianglesAsFront) {
   EXPECT_THROW(context->setCulling("sideways"), platform::ArgumentError);
 }
 
-TEST_F(Context3DTest, CompressedTextureFromAnAtfContainer) {
-  // A 4 × 4 texture, one level, with a red S3TC block and a red ETC1 block.
+namespace {
+
+// An ATF container (version 3) of one 4 × 4 level with the given block sections (S3TC, PVRTC, ETC1, ETC2).
+platform::ByteArray atfContainer(int format, const std::vector<std::vector<std::uint8_t>>& sections) {
   platform::ByteArray atf;
   for (char c : std::string("ATF")) atf.writeByte(c);
   for (int b : {0, 0, 0, 0xFF, 3}) atf.writeByte(b);
   atf.writeUnsignedInt(0);  // length, not read
-  for (int b : {3, 2, 2, 1}) atf.writeByte(b);  // raw compressed, 4 × 4, one level
-  const std::uint8_t dxt1[8] = {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0};
-  const std::uint8_t etc1[8] = {0xF8, 0x00, 0x00, 0x02, 0, 0, 0, 0};
-  atf.writeUnsignedInt(8);
-  atf.writeBytes(dxt1, 8);
-  atf.writeUnsignedInt(0);
-  atf.writeUnsignedInt(8);
-  atf.writeBytes(etc1, 8);
-  atf.writeUnsignedInt(0);
+  for (int b : {format, 2, 2, 1}) atf.writeByte(b);
+  for (const auto& section : sections) {
+    atf.writeUnsignedInt(std::uint32_t(section.size()));
+    if (!section.empty()) atf.writeBytes(section.data(), section.size());
+  }
+  return atf;
+}
 
+// Solid red blocks.
+const std::vector<std::uint8_t> kDxt1 = {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0};
+const std::vector<std::uint8_t> kDxt5 = {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0};
+const std::vector<std::uint8_t> kEtc1 = {0xF8, 0x00, 0x00, 0x02, 0, 0, 0, 0};
+const std::vector<std::uint8_t> kEtc2Eac = {0xFF, 0x00, 0, 0, 0, 0, 0, 0, 0xF8, 0x00, 0x00, 0x02, 0, 0, 0, 0};
+
+}  // namespace
+
+TEST_F(Context3DTest, CompressedTexturesFromAtfContainers) {
+  context->setBlendFactors("one", "zero");
+  context->setProgram(program(kTextureVertex, "tex oc, v0, fs0 <2d, nearest, clamp, dxt1>\n"));
+  auto drawn = [&](const std::shared_ptr<platform::display3D::textures::Texture>& texture) {
+    context->setTextureAt(0, texture);
+    context->clear(0, 0, 0, 1);
+    quad(0, 0, 64, 64, {1, 1, 1, 1});
+    return pixel(30, 30);
+  };
+  auto colour = atfContainer(3, {kDxt1, {}, kEtc1, {}});
+  auto alpha = atfContainer(5, {kDxt5, {}, {}, kEtc2Eac});
+  for (bool s3tc : {true, false}) {
+    context->setUsesS3TC(s3tc);
+    auto texture = context->createTexture(4, 4, "compressed", false);
+    texture->uploadCompressedTextureFromByteArray(colour, 0);
+    EXPECT_TRUE(colorNear(drawn(texture), 0xFFFF0000, 4)) << "s3tc " << s3tc;
+    auto withAlpha = context->createTexture(4, 4, "compressedAlpha", false);
+    withAlpha->uploadCompressedTextureFromByteArray(alpha, 0);
+    EXPECT_TRUE(colorNear(drawn(withAlpha), 0xFFFF0000, 4)) << "s3tc " << s3tc;
+    EXPECT_THROW(withAlpha->uploadCompressedTextureFromByteArray(colour, 0), platform::Error);  // wrong format
+  }
+  // ETC blocks only: usable without S3TC, refused with it.
+  context->setUsesS3TC(true);
+  auto etcOnly = atfContainer(3, {{}, {}, kEtc1, {}});
   auto texture = context->createTexture(4, 4, "compressed", false);
+  EXPECT_THROW(texture->uploadCompressedTextureFromByteArray(etcOnly, 0), platform::Error);
+
   bool ready = false;
   texture->addEventListener("textureReady", platform::events::NativeListener([&](platform::events::NativeEvent&) { ready = true; }));
-  texture->uploadCompressedTextureFromByteArray(atf, 0, true);
+  texture->uploadCompressedTextureFromByteArray(colour, 0, true);
   EXPECT_FALSE(ready);
   platform::MainLoop::instance().pump();
   EXPECT_TRUE(ready);
-  context->setTextureAt(0, texture);
-  context->setBlendFactors("one", "zero");
-  context->clear(0, 0, 0, 1);
-  context->setProgram(program(kTextureVertex, "tex oc, v0, fs0 <2d, nearest, clamp, dxt1>\n"));
-  quad(0, 0, 64, 64, {1, 1, 1, 1});
-  EXPECT_TRUE(colorNear(pixel(30, 30), 0xFFFF0000, 4));
 
   auto other = context->createTexture(8, 8, "compressed", false);
-  EXPECT_THROW(other->uploadCompressedTextureFromByteArray(atf, 0), platform::Error);  // wrong size
+  EXPECT_THROW(other->uploadCompressedTextureFromByteArray(colour, 0), platform::Error);  // wrong size
   platform::ByteArray truncated;
-  truncated.writeBytes(atf, 0, 20);
+  truncated.writeBytes(colour, 0, 20);
   EXPECT_THROW(texture->uploadCompressedTextureFromByteArray(truncated, 0), platform::Error);
+  EXPECT_THROW(texture->uploadCompressedTextureFromByteArray(colour, 40), platform::Error);
+  auto encoded = atfContainer(2, {kDxt1, {}, kEtc1, {}});  // the encoded variant needs a decoder
+  EXPECT_THROW(texture->uploadCompressedTextureFromByteArray(encoded, 0), platform::Error);
   EXPECT_THROW(texture->uploadFromBitmapData(BitmapData(4, 4)), platform::Error);
+  EXPECT_THROW(context->setRenderToTexture(texture), platform::ArgumentError);
+}
+
+TEST_F(Context3DTest, DisposedTargetsAndErrorChecking) {
+  auto target = context->createTexture(8, 8, "bgra", true);
+  context->setRenderToTexture(target);
+  target->dispose();
+  EXPECT_THROW(context->clear(), platform::Error);
+  context->setRenderToBackBuffer();
+  EXPECT_NO_THROW(context->clear());
+  context->setEnableErrorChecking(true);
+  EXPECT_TRUE(context->enableErrorChecking());
+  useColorProgram();
+  EXPECT_NO_THROW(quad(0, 0, 8, 8, {1, 1, 1, 1}));
+  EXPECT_THROW(context->setTextureAt(0, target), platform::Error);
 }
 
 TEST_F(Context3DTest, LostContextComesBackAndOldObjectsGoStale) {
