@@ -288,9 +288,13 @@ void Context3D::present() {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, mResolveFramebuffer);
-  // The back buffer's top row goes to the top of the window.
-  glBlitFramebuffer(0, 0, mBackBufferWidth, mBackBufferHeight, 0, windowHeight, mBackBufferWidth,
-                    windowHeight - mBackBufferHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  // The back buffer's top row goes to the top of the surface, placed at the stage's position.
+  int left = mStage3D ? int(std::lround(std::clamp(mStage3D->x, -65536.0, 65536.0))) : 0;
+  int top = mStage3D ? int(std::lround(std::clamp(mStage3D->y, -65536.0, 65536.0))) : 0;
+  if (!mStage3D || mStage3D->visible) {
+    glBlitFramebuffer(0, 0, mBackBufferWidth, mBackBufferHeight, left, windowHeight - top, left + mBackBufferWidth,
+                      windowHeight - top - mBackBufferHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   (void)windowWidth;
   mSurface->swap();
   bindTarget();

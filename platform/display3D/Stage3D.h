@@ -21,7 +21,7 @@ class Context3D;
 // with recreate, a new one arrives the same way.
 class Stage3D : public events::NativeEventDispatcher {
  public:
-  // A null surface stands for a machine without a usable GPU.
+  // A null surface stands for a machine without a usable GPU. The surface must outlive the stage.
   explicit Stage3D(GLSurface* surface);
   ~Stage3D() override;
 

@@ -6,6 +6,7 @@
 
 #include "platform/Errors.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/ImageDecoder.h"
 #include "platform/display/PNGWriter.h"
 
 
@@ -113,5 +114,14 @@ TEST(PNGWriter, WritesAPngOfTheBitmap) {
   EXPECT_EQ(file[24], 8);   // bits per channel
   EXPECT_EQ(file[25], 6);   // RGBA
   EXPECT_EQ(PNGWriter::encode(BitmapData(2, 2, false, 0x123456))[25], 2);  // RGB
+  // What the decoder reads back is the bitmap, alpha included.
+  b.setPixel32(2, 1, 0x8000FF00);
+  auto png = PNGWriter::encode(b);
+  auto decoded = platform::display::ImageDecoder::decode(png.data(), png.size());
+  ASSERT_EQ(decoded->width(), 3);
+  ASSERT_EQ(decoded->height(), 2);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(decoded->getPixel32(x, y), b.getPixel32(x, y)) << x << "," << y;
+  }
   EXPECT_THROW(PNGWriter::write(b, "/nonexistent-dir/x.png"), platform::IOError);
 }
