@@ -36,6 +36,7 @@ class VoxelModel {
   // The figure turned about the vertical axis so that its front (+y) faces +x (1), -y (2) or -x (3).
   VoxelModel turned(int quarterTurns) const;
   void recolor(const std::string& material, Rgba color);
+  void setVoxelSize(double size) { mVoxelSize = size; }
 
  private:
   std::vector<uint8_t> mCells;

@@ -1,6 +1,8 @@
 // artgen: draws the game's pictures from the sources in assets/art.
 //   artgen --assets DIR --bundle DIR                 writes common_art, art_1, art_2 and embedded/preload.png
-//   artgen --assets DIR --contact-sheet OUT.png [--filter TEXT] [--scale 1|2] [--columns N]
+//   artgen --assets DIR --contact-sheet OUT.png [--filter REGEX] [--scale 1|2] [--columns N]
+//   artgen --assets DIR --scene OUT.png [--setting N] [--character N]   a play-screen mock-up for checking
+//                                                                       how the pictures fit together
 #include <iostream>
 #include <regex>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 #include "ContactSheet.h"
 #include "ParallelFor.h"
 #include "PngFile.h"
+#include "SceneMockup.h"
 #include "art/CharacterArt.h"
 #include "art/SkyArt.h"
 #include "art/UiArt.h"
@@ -28,7 +31,8 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string assets, bundle, sheet, filter;
+  std::string assets, bundle, sheet, filter, scene;
+  int setting = 0, character = 0;
   int scale = 1, columns = 12;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -41,6 +45,9 @@ int main(int argc, char** argv) {
       else if (a == "--bundle") bundle = value();
       else if (a == "--contact-sheet") sheet = value();
       else if (a == "--filter") filter = value();
+      else if (a == "--scene") scene = value();
+      else if (a == "--setting") setting = std::stoi(value());
+      else if (a == "--character") character = std::stoi(value());
       else if (a == "--scale") scale = std::stoi(value());
       else if (a == "--columns") columns = std::stoi(value());
       else return usage();
@@ -49,7 +56,8 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (assets.empty() || (bundle.empty() == sheet.empty()) || scale < 1 || scale > 2 || columns < 1) return usage();
+  int modes = !bundle.empty() + !sheet.empty() + !scene.empty();
+  if (assets.empty() || modes != 1 || scale < 1 || scale > 2 || columns < 1) return usage();
   try {
     std::vector<Picture> pictures;
     addSkyPictures(pictures, assets + "/art");
@@ -57,6 +65,10 @@ int main(int argc, char** argv) {
     addUiPictures(pictures, assets + "/art");
     if (!bundle.empty()) {
       BundleWriter::write(pictures, bundle);
+      return 0;
+    }
+    if (!scene.empty()) {
+      PngFile::write(scene, SceneMockup::compose(pictures, setting, character, scale));
       return 0;
     }
     std::vector<const Picture*> chosen;

@@ -14,6 +14,8 @@ namespace {
 constexpr int kCharacters = 36;
 constexpr double kFeetBelowCentre = 12;  // the hero's shadow lies 12 points below its picture's centre
 constexpr double kRim = 1.3;
+constexpr double kEnlarge = 1.2;      // the models' cells are drawn this much larger than written
+constexpr double kMaxFrameHeight = 160;  // the character selection shrinks taller pictures
 
 // Direction codes face screen up-right (0), down-right (1), down-left (2) and up-left (3); the models face
 // +y, which the camera shows down and to the left.
@@ -38,7 +40,7 @@ struct Framed {
   int width = 0, height = 0;
 };
 
-Framed frame(const VoxelModel& model) {
+Framed frameAt(const VoxelModel& model) {
   Framed f;
   double halfW = 0, halfH = 0;
   for (int d = 0; d < 4; ++d) {
@@ -50,6 +52,19 @@ Framed frame(const VoxelModel& model) {
   f.width = 2 * static_cast<int>(std::ceil(halfW + kRim + 1));
   f.height = 2 * static_cast<int>(std::ceil(halfH + kRim + 1));
   return f;
+}
+
+// Enlarges the model, then shrinks it again where needed so that the picture stays within the height at
+// which the character selection would scale it down.
+Framed frame(const VoxelModel& source) {
+  VoxelModel model = source;
+  double size = source.voxelSize() * kEnlarge;
+  for (;;) {
+    model.setVoxelSize(size);
+    Framed f = frameAt(model);
+    if (f.height <= kMaxFrameHeight) return f;
+    size *= 0.98;
+  }
 }
 
 }  // namespace

@@ -280,22 +280,23 @@ Picture hintOutline(const std::string& key, bool jump) {
     corner(x0 + r, y1 - r, M_PI / 2);
     corner(x0 + r, y0 + r, M_PI);
     path.push_back(path.front());
-    double dash = 18, gap = 12, along = 0;
-    Shape dashes = Shape::circle({-100, -100}, 1);
+    // Resample the outline evenly, then cut it into dashes.
+    std::vector<std::pair<double, Vec2>> walk;  // distance along the outline, point
+    double along = 0;
     for (size_t i = 1; i < path.size(); ++i) {
       Vec2 a = path[i - 1], b = path[i];
       double len = std::hypot(b.x - a.x, b.y - a.y);
-      for (double t = 0; t < len; t += 2) {
-        double pos = std::fmod(along + t, dash + gap);
-        if (pos < 2) {
-          double f = t / len;
-          Vec2 s{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
-          double g = std::min(1.0, (t + dash) / len);
-          Vec2 e{a.x + (b.x - a.x) * g, a.y + (b.y - a.y) * g};
-          dashes = dashes | Shape::capsule(s, e, 3.2);
-        }
-      }
+      for (double t = 0; t < len; t += 1) walk.push_back({along + t, {a.x + (b.x - a.x) * t / len, a.y + (b.y - a.y) * t / len}});
       along += len;
+    }
+    double period = along / std::round(along / 30.0), dash = period * 0.6;
+    Shape dashes = Shape::circle({-100, -100}, 1);
+    for (double start = 0; start + 1 < along; start += period) {
+      std::vector<Vec2> pts;
+      for (const auto& [d, q] : walk) {
+        if (d >= start && d <= start + dash) pts.push_back(q);
+      }
+      if (!pts.empty()) dashes = dashes | Shape::polyline(pts, 3.2);
     }
     p.fill(dashes.grown(1.5), hex(0x2a2148, 0.35f));
     p.fill(dashes, hex(0xffffff, 0.9f));
