@@ -55,6 +55,8 @@ void GLSurface::createContext() {
 
 void GLSurface::makeCurrent() {
   if (sCurrent == this) return;
+  // A replacement that failed earlier is tried again; it throws when it fails again.
+  if (!mContext) return createContext();
   SDL_GL_MakeCurrent(mWindow, mContext);
   sCurrent = this;
 }

@@ -25,7 +25,8 @@ class GLSurface {
   ~GLSurface();
 
   SDL_Window* window() const { return mWindow; }
-  // Makes this surface's context current (cheap when it already is).
+  // Makes this surface's context current (cheap when it already is); throws Error when the context
+  // is gone and cannot be made again.
   void makeCurrent();
   // Shows the default framebuffer in the window.
   void swap();

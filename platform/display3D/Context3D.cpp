@@ -64,6 +64,12 @@ const Name kFormats[] = {{"bgra", GL_RGBA8},           {"bgraPacked4444", GL_RGB
 
 bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
+// A pixel coordinate from a double: rounded, kept in a sane range, NaN as 0.
+int pixelCoordinate(double v) {
+  if (std::isnan(v)) return 0;
+  return int(std::floor(std::clamp(v, -65536.0, 65536.0) + 0.5));
+}
+
 bool hasExtension(const char* name) {
   GLint count = 0;
   glGetIntegerv(GL_NUM_EXTENSIONS, &count);
@@ -234,7 +240,7 @@ void Context3D::applyScissor() {
     glDisable(GL_SCISSOR_TEST);
     return;
   }
-  auto edge = [](double v) { return int(std::clamp(std::floor(v + 0.5), 0.0, 65536.0)); };
+  auto edge = [](double v) { return std::max(0, pixelCoordinate(v)); };
   int x0 = edge(mScissor[0]), y0 = edge(mScissor[1]);
   int x1 = edge(mScissor[0] + mScissor[2]), y1 = edge(mScissor[1] + mScissor[3]);
   glEnable(GL_SCISSOR_TEST);
@@ -289,8 +295,8 @@ void Context3D::present() {
   glClear(GL_COLOR_BUFFER_BIT);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, mResolveFramebuffer);
   // The back buffer's top row goes to the top of the surface, placed at the stage's position.
-  int left = mStage3D ? int(std::lround(std::clamp(mStage3D->x, -65536.0, 65536.0))) : 0;
-  int top = mStage3D ? int(std::lround(std::clamp(mStage3D->y, -65536.0, 65536.0))) : 0;
+  int left = mStage3D ? pixelCoordinate(mStage3D->x) : 0;
+  int top = mStage3D ? pixelCoordinate(mStage3D->y) : 0;
   if (!mStage3D || mStage3D->visible) {
     glBlitFramebuffer(0, 0, mBackBufferWidth, mBackBufferHeight, left, windowHeight - top, left + mBackBufferWidth,
                       windowHeight - top - mBackBufferHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);

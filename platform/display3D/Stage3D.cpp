@@ -51,14 +51,20 @@ void Stage3D::create() {
     dispatchEvent(error);
     return;
   }
-  if (mContext && mContext->driverInfo() != "Disposed") {
-    // A new request replaces the context: its objects go stale as after a loss.
-    mContext->mStage3D = nullptr;
-    mContext->markLost();
-    mSurface->recreateContext();
+  try {
+    if (mContext && mContext->driverInfo() != "Disposed") {
+      // A new request replaces the context: its objects go stale as after a loss.
+      mContext->mStage3D = nullptr;
+      mContext->markLost();
+      mSurface->recreateContext();
+    }
+    if (mContext) mContext->mStage3D = nullptr;
+    mContext = Context3D::create(*mSurface, mProfile);
+  } catch (const std::exception& e) {
+    events::ErrorEvent error(events::NativeEvent::ERROR, std::string("Context3D not available: ") + e.what(), 3702);
+    dispatchEvent(error);
+    return;
   }
-  if (mContext) mContext->mStage3D = nullptr;
-  mContext = Context3D::create(*mSurface, mProfile);
   mContext->mStage3D = this;
   events::NativeEvent created(events::NativeEvent::CONTEXT3D_CREATE);
   dispatchEvent(created);
