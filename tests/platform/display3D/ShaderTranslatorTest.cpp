@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/shaders/ShaderAssembler.h"
+#include "platform/Errors.h"
 #include "platform/display3D/ShaderTranslator.h"
 #include "tests/platform/display3D/ByteCode.h"
 
@@ -191,4 +192,27 @@ TEST(ShaderTranslator, MalformedByteCodeIsRefused) {
   for (const Case& c : cases) {
     EXPECT_THROW(ShaderTranslator::translate(c.bytes, c.fragment, ShaderLanguage::Essl300), std::exception) << c.what;
   }
+}
+
+TEST(ShaderTranslator, DamagedByteCodeIsRefusedOrTranslatedNeverMisread) {
+  engine::shaders::ShaderAssembler assembler;
+  auto code = assembler.assembleOrThrow("fragment",
+                                        "tex ft0, v0, fs1 <2d, linear, miplinear, repeat>\nm44 ft1, ft0, fc3\n"
+                                        "kil ft1.w\nmul oc, ft1, fc0\n");
+  std::vector<std::uint8_t> original(code->bytes());
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  int refused = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::vector<std::uint8_t> damaged = original;
+    for (int n = 1 + next() % 3; n > 0; --n) damaged[next() % damaged.size()] = std::uint8_t(next() >> 24);
+    if (next() % 8 == 0) damaged.resize(next() % damaged.size());
+    try {
+      TranslatedShader t = ShaderTranslator::translate(damaged, true, ShaderLanguage::Essl300);
+      EXPECT_EQ(t.source.find("#version 300 es"), 0u);
+    } catch (const platform::ArgumentError&) {
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 100);
 }
