@@ -10,6 +10,8 @@
 #include "engine/shaders/ShaderAssemblyError.h"
 #include "platform/Log.h"
 #include "platform/Number.h"
+#include "platform/display3D/Context3D.h"
+#include "platform/display3D/Program3D.h"
 #include "platform/Variant.h"
 
 namespace engine::shaders {
@@ -317,6 +319,17 @@ ShaderAssembler::ByteArrayPtr ShaderAssembler::assembleOrThrow(std::string_view 
   auto code = assemble(mode, source, version, ignorelimits);
   if (!mError.empty()) throw ShaderAssemblyError(mError);
   return code;
+}
+
+std::shared_ptr<platform::display3D::Program3D> ShaderAssembler::assemble2(platform::display3D::Context3D& ctx3d,
+                                                                          std::uint32_t version,
+                                                                          std::string_view vertexsrc,
+                                                                          std::string_view fragmentsrc) {
+  auto vertex = assembleOrThrow(VERTEX, vertexsrc, version);
+  auto fragment = assembleOrThrow(FRAGMENT, fragmentsrc, version);
+  auto program = ctx3d.createProgram();
+  program->upload(*vertex, *fragment);
+  return program;
 }
 
 ShaderAssembler::ByteArrayPtr ShaderAssembler::assemble(std::string_view mode, std::string_view source,

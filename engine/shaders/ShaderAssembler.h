@@ -10,6 +10,11 @@
 #include "engine/shaders/Sampler.h"
 #include "platform/ByteArray.h"
 
+namespace platform::display3D {
+class Context3D;
+class Program3D;
+}  // namespace platform::display3D
+
 namespace engine::shaders {
 
 // Turns the source text of one vertex or fragment program into the byte code that the GPU
@@ -89,6 +94,14 @@ class ShaderAssembler {
   // array that `shadercode` then gives: the byte code, or an empty array with `error` set.
   virtual ByteArrayPtr assemble(std::string_view mode, std::string_view source, std::uint32_t version = 1,
                                 bool ignorelimits = false);
+
+  // Assembles both sources with this version and the limits enforced and uploads them into a new
+  // program of `ctx3d`. A fault in either source throws ShaderAssemblyError before any program is
+  // made, so broken code never reaches the GPU. Afterwards `shadercode` and `error` describe the
+  // last assembly run.
+  virtual std::shared_ptr<platform::display3D::Program3D> assemble2(platform::display3D::Context3D& ctx3d,
+                                                                    std::uint32_t version, std::string_view vertexsrc,
+                                                                    std::string_view fragmentsrc);
 
   // Whether the most recent `assemble` produced byte code.
   bool succeeded() const { return mShadercode != nullptr && mError.empty(); }
