@@ -4,11 +4,15 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/scene/AbstractClassError.h"
+
 namespace engine::animation {
 
 namespace {
 std::unique_ptr<std::unordered_map<std::string, TransitionFunc>> sTransitions;
 }
+
+Transitions::Transitions() { throw errors::AbstractClassError(); }
 
 TransitionFunc Transitions::getTransition(const std::string& name) {
   if (!sTransitions) registerDefaults();

@@ -7,10 +7,11 @@ namespace engine::animation {
 // An easing curve: time ratio (0 at the start, 1 at the end) to progress.
 using TransitionFunc = std::function<double(double)>;
 
-// Registry of named easing curves for the engine tween. Static members only.
+// Registry of named easing curves for the engine tween. Static members only: constructing it throws
+// AbstractClassError.
 class Transitions {
  public:
-  Transitions() = delete;
+  Transitions();
 
   static inline const std::string LINEAR = "linear";
   static inline const std::string EASE_IN = "easeIn";

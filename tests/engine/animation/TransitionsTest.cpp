@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/animation/Transitions.h"
+#include "engine/scene/AbstractClassError.h"
 
 using engine::animation::Transitions;
 
@@ -44,4 +45,13 @@ TEST(Transitions, RegisterReplacesForLaterLookups) {
   Transitions::registerTransition("easeIn", old);
   Transitions::registerTransition("step", [](double r) { return r < 1 ? 0.0 : 1.0; });
   EXPECT_EQ(Transitions::getTransition("step")(0.5), 0);
+}
+
+TEST(Transitions, IsNotConstructible) {
+  try {
+    Transitions t;
+    FAIL();
+  } catch (const engine::errors::AbstractClassError& e) {
+    EXPECT_EQ(e.message(), "Cannot instantiate abstract class");
+  }
 }
