@@ -81,3 +81,20 @@ TEST_F(AnimationTest, RootIsAlwaysActiveAndTweensActiveOnlyWhileRunning) {
   EXPECT_TRUE(t->isActive());
   EXPECT_THROW(Animation::_rootTimeline->delay(1), platform::Error);
 }
+
+TEST_F(AnimationTest, RestartProgressAndInvalidate) {
+  auto s = TestSprite::make(0);
+  auto t = Motion::to(s, 2, Vars().set("x", 100).ease(Linear::easeNone).delay(1).paused());
+  t->progress(0.5);
+  EXPECT_DOUBLE_EQ(s->x(), 50);
+  EXPECT_DOUBLE_EQ(t->progress(), 0.5);
+  t->restart(true);
+  EXPECT_FALSE(t->paused());
+  EXPECT_EQ(s->x(), 0);
+  frames(8, 250);
+  EXPECT_DOUBLE_EQ(s->x(), 50);
+  s->setX(200);
+  t->invalidate();
+  frame(500);  // start values read again: from 200 towards 100
+  EXPECT_DOUBLE_EQ(s->x(), 200 - 100 * 0.75);
+}

@@ -347,3 +347,30 @@ TEST_F(TwoClocksTest, LibraryTweensRunWhileTheJugglerStands) {
   hostJuggler.advanceTime(0.5);
   EXPECT_EQ(a->x(), 50);
 }
+
+TEST(Juggler, SlotIndexAgreesWithTheListUnderChurn) {
+  Juggler j;
+  std::vector<std::shared_ptr<Probe>> probes;
+  for (int i = 0; i < 600; ++i) probes.push_back(std::make_shared<Probe>());
+  std::vector<bool> in(probes.size(), false);
+  unsigned seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 20000; ++round) {
+    std::size_t k = (next() >> 8) % probes.size();
+    if (next() & 0x100) {
+      j.add(probes[k]);
+      in[k] = true;
+    } else {
+      j.remove(probes[k].get());
+      in[k] = false;
+    }
+    if (round % 97 == 0) j.advanceTime(0.01);
+  }
+  for (std::size_t k = 0; k < probes.size(); ++k) EXPECT_EQ(j.contains(probes[k].get()), in[k]) << k;
+  j.advanceTime(0.01);
+  for (std::size_t k = 0; k < probes.size(); ++k) {
+    if (in[k]) {
+      EXPECT_FALSE(probes[k]->steps.empty()) << k;
+    }
+  }
+}

@@ -200,3 +200,60 @@ TEST_F(TimelineTest, ZeroDurationToBecomesSet) {
   frames(5, 250);
   EXPECT_EQ(s->y(), 7);
 }
+
+TEST_F(TimelineTest, StaggerGivesEachTargetItsOwnCopyAndStart) {
+  auto tl = Timeline::create(Vars().paused());
+  auto a = TestSprite::make(), b = TestSprite::make(), c = TestSprite::make();
+  int all = 0;
+  auto startAt = Vars().set("alpha", 0);
+  tl->staggerTo({Variant(a), Variant(b), Variant(c)}, 1, linear().set("x", 10).startAt(startAt), 0.5, 0,
+                Variant(Vars::callback([&] { ++all; })));
+  auto inner = std::dynamic_pointer_cast<Timeline>(tl->_first);
+  ASSERT_TRUE(inner);
+  auto children = inner->getChildren(false);
+  ASSERT_EQ(children.size(), 3u);
+  EXPECT_EQ(children[2]->startTime(), 1.0);
+  EXPECT_NE(children[0]->vars, children[1]->vars);
+  EXPECT_NE(children[0]->vars->get("startAt").mapPtr(), children[1]->vars->get("startAt").mapPtr());
+  tl->render(2);
+  EXPECT_EQ(c->x(), 10);
+  EXPECT_EQ(all, 1);
+}
+
+TEST_F(TimelineTest, QueriesAndKillByTarget) {
+  auto tl = Timeline::create(Vars().paused());
+  auto nested = Timeline::create();
+  auto a = TestSprite::make(), b = TestSprite::make();
+  nested->to(a, 1, Vars().set("x", 1));
+  tl->to(a, 1, Vars().set("y", 1)).to(b, 1, Vars().set("x", 1)).add(Variant(nested));
+  EXPECT_EQ(tl->getChildren().size(), 4u);
+  EXPECT_EQ(tl->getChildren(true, true, false).size(), 3u);
+  EXPECT_EQ(tl->getTweensOf(a).size(), 2u);
+  EXPECT_EQ(tl->getTweensOf(a, false).size(), 1u);
+  EXPECT_FALSE(tl->usesFrames());
+  tl->kill(nullptr, Variant(a));
+  EXPECT_TRUE(tl->getTweensOf(a).empty());
+  EXPECT_EQ(tl->getTweensOf(b).size(), 1u);
+}
+
+TEST_F(TimelineTest, ShiftInvalidateAndExportRoot) {
+  auto s = TestSprite::make(0);
+  auto tl = Timeline::create(Vars().paused());
+  tl->addLabel("late", 1).addLabel("early", 0.2).to(s, 1, linear().set("x", 10), 1);
+  tl->shiftChildren(0.5, true, 0.5);
+  EXPECT_EQ(tl->getLabelTime("late"), 1.5);
+  EXPECT_EQ(tl->getLabelTime("early"), 0.2);
+  EXPECT_EQ(tl->duration(), 2.5);
+  tl->render(2.5);
+  EXPECT_EQ(s->x(), 10);
+  s->setX(100);
+  tl->invalidate();
+  tl->render(2);  // records read again from the current value
+  EXPECT_DOUBLE_EQ(s->x(), 55);  // halfway from 100 back to 10
+
+  auto loose = Motion::to(TestSprite::make(), 1, Vars().set("x", 1));
+  auto call = Motion::delayedCall(1, Vars::callback([] {}));
+  auto exported = Timeline::exportRoot();
+  EXPECT_EQ(loose->timeline, exported.get());
+  EXPECT_NE(call->timeline, exported.get());
+}
