@@ -676,6 +676,10 @@ void Motion::killTweensOf(const Variant& target, bool onlyActive, const Variant&
 
 void Motion::killTweensOf(const Variant& target, const Variant& vars) { killTweensOf(target, false, vars); }
 
+void Motion::killTweensOf(const Variant& target, const VarsPtr& vars) {
+  killTweensOf(target, false, vars ? Variant(vars) : Variant(nullptr));
+}
+
 void Motion::killDelayedCallsTo(const platform::VariantFunction& func) { killTweensOf(Variant(func), false, nullptr); }
 
 Motion::VarsPtr Motion::_prepVars(VarsPtr vars, bool immediateRender) {

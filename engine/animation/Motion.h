@@ -48,6 +48,7 @@ class Motion : public Animation {
   static void killTweensOf(const Variant& target, bool onlyActive = false, const Variant& vars = nullptr);
   // The older form that passes the property map in place of onlyActive.
   static void killTweensOf(const Variant& target, const Variant& vars);
+  static void killTweensOf(const Variant& target, const VarsPtr& vars);
   static void killDelayedCallsTo(const platform::VariantFunction& func);
   static VarsPtr _prepVars(VarsPtr vars, bool immediateRender = false);
 

@@ -6,6 +6,7 @@
 #include "engine/animation/Linear.h"
 #include "engine/animation/Motion.h"
 #include "engine/animation/Vars.h"
+#include "engine/scene/Sprite.h"
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "tests/engine/animation/MotionFixture.h"
@@ -254,7 +255,7 @@ TEST_F(MotionTest, KillTweensOfSomeProperties) {
   auto both = Motion::to(s, 1, linear().set("y", 100).set("alpha", 0).overwrite("none"));
   auto later = Motion::to(s, 1, linear().set("x", 50).set("scaleX", 2).delay(1).overwrite("none"));
   frame(500);
-  Motion::killTweensOf(s, Variant(platform::VariantMap{{"x", true}, {"alpha", true}}));
+  Motion::killTweensOf(s, Vars().set("x", true).set("alpha", true));
   EXPECT_TRUE(onlyX->_gc);
   EXPECT_FALSE(both->_gc);
   frames(8, 250);
@@ -388,4 +389,23 @@ TEST_F(MotionTest, CallbackDroppingTheLastReferenceIsSafe) {
   }));
   frames(3, 250);
   EXPECT_EQ(*holder, nullptr);
+}
+
+TEST_F(MotionTest, DisplayObjectsAreTweenedThroughTheirPublishedProperties) {
+  auto sprite = std::make_shared<engine::display::Sprite>();
+  auto child = std::make_shared<engine::display::Sprite>();
+  sprite->addChild(child);
+  Motion::to(sprite, 1, linear().set("x", 100).set("alpha", 0).set("rotation", 1));
+  frame(500);
+  EXPECT_DOUBLE_EQ(sprite->x(), 50);
+  EXPECT_DOUBLE_EQ(sprite->alpha(), 0.5);
+  EXPECT_DOUBLE_EQ(sprite->rotation(), 0.5);
+  // A callback that removes the node from its parent mid-frame is safe.
+  std::weak_ptr<engine::display::Sprite> weakChild = child;
+  Motion::to(child, 0.25, Vars().set("y", 10).onComplete([&] { sprite->removeChild(weakChild.lock()); }));
+  Motion::to(child, 2, linear().set("x", 40).overwrite("none"));
+  child.reset();
+  frames(2, 250);
+  EXPECT_EQ(sprite->numChildren(), 0);
+  EXPECT_THROW(Motion::set(sprite, Vars().set("nope", 1)), platform::ArgumentError);
 }
