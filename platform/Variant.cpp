@@ -141,21 +141,23 @@ std::string numberToString(double n) {
     if (c != '.') digits += c;
   int k = static_cast<int>(digits.size());
   int point = exponent + 1;  // position of the decimal point in digits
+  // Built by appending only: GCC 12 at -O3 misreports `"." + string` as an overlapping copy.
   std::string out;
+  if (negative) out.push_back('-');
   if (point >= k && point <= 21) {
-    out = digits + std::string(point - k, '0');
+    out.append(digits).append(static_cast<std::size_t>(point - k), '0');
   } else if (point > 0 && point <= 21) {
-    out = digits.substr(0, point) + "." + digits.substr(point);
+    out.append(digits, 0, point).push_back('.');
+    out.append(digits, point);
   } else if (point <= 0 && point > -6) {
-    out = "0." + std::string(-point, '0') + digits;
+    out.append("0.").append(static_cast<std::size_t>(-point), '0').append(digits);
   } else {
-    out = digits.substr(0, 1);
-    if (k > 1) out += "." + digits.substr(1);
+    out.push_back(digits[0]);
+    if (k > 1) out.append(".").append(digits, 1);
     int e = point - 1;
-    out += e >= 0 ? "e+" : "e-";
-    out += std::to_string(e >= 0 ? e : -e);
+    out.append(e >= 0 ? "e+" : "e-").append(std::to_string(e >= 0 ? e : -e));
   }
-  return negative ? "-" + out : out;
+  return out;
 }
 
 double stringToNumber(const std::string& s) {
