@@ -291,6 +291,12 @@ void Motion::_initProps(std::size_t index) {
 void Motion::render(double time, bool suppressEvents, bool force) {
   // A callback may drop every other reference to this tween.
   auto self = shared_from_this();
+  if (_renderDepth == 0 && !_retired.empty()) _retired.clear();
+  struct Depth {
+    int& d;
+    explicit Depth(int& depth) : d(depth) { ++d; }
+    ~Depth() { --d; }
+  } depth(_renderDepth);
   double prevTime = _time;
   Callback callback = Callback::None;
   bool isComplete = false;
@@ -501,6 +507,8 @@ bool Motion::_enabled(bool enabled, bool ignoreTimeline) {
 
 Animation& Motion::invalidate() {
   _firstPT = nullptr;
+  for (auto& r : _records) _retired.push_back(std::move(r));
+  _records.clear();
   _overwrittenProps.clear();
   _onUpdate = Variant(nullptr);
   _startAt = nullptr;

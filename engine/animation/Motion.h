@@ -103,8 +103,12 @@ class Motion : public Animation {
                               std::int32_t mode, const SiblingsPtr& siblings);
   void _fire(const std::string& key, const std::string& paramsKey);
 
-  // Every record made since the last invalidation; the list links are plain pointers into these.
+  // The records of the current initialisation; the list links are plain pointers into these.
   std::vector<std::unique_ptr<PropTween>> _records;
+  // Records of earlier initialisations, freed when no render of this tween is running (a method
+  // property's callback may invalidate the tween while its records are being written).
+  std::vector<std::unique_ptr<PropTween>> _retired;
+  int _renderDepth = 0;
 };
 
 }  // namespace engine::motion

@@ -409,3 +409,23 @@ TEST_F(MotionTest, DisplayObjectsAreTweenedThroughTheirPublishedProperties) {
   EXPECT_EQ(sprite->numChildren(), 0);
   EXPECT_THROW(Motion::set(sprite, Vars().set("nope", 1)), platform::ArgumentError);
 }
+
+TEST_F(MotionTest, AMethodPropertyThatInvalidatesItsTweenMidWriteIsSafe) {
+  auto obj = std::make_shared<platform::VariantMap>();
+  std::shared_ptr<Motion> tween;
+  int writes = 0;
+  obj->set("level", 0);
+  obj->set("poke", platform::VariantFunction([&](const VariantArray& args) {
+             if (!args.empty() && ++writes == 1) {
+               tween->invalidate();
+               tween->render(tween->time(), true, true);
+             }
+             return Variant(0);
+           }));
+  tween = Motion::to(Variant(obj), 1, linear().set("poke", 1).set("level", 10).set("extra", 5));
+  frames(3, 250);
+  EXPECT_GE(writes, 2);
+  // Re-read mid-frame, the start values moved on; what matters is that the writes went on safely.
+  EXPECT_GT(obj->get("level").toNumber(), 2.5);
+  EXPECT_LT(obj->get("level").toNumber(), 10);
+}
