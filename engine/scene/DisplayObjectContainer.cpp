@@ -78,7 +78,8 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(const std::sha
 
   child->dispatchEventWith(events::Event::ADDED, true);
 
-  if (stage()) {
+  // An "added" listener may already have taken the child away again; then it has not arrived on this stage.
+  if (child->mParent == this && stage()) {
     if (auto* container = dynamic_cast<DisplayObjectContainer*>(child.get()))
       container->broadcastEventWith(events::Event::ADDED_TO_STAGE);
     else
@@ -238,7 +239,13 @@ void DisplayObjectContainer::getChildEventListeners(DisplayObject& object, const
 }
 
 void DisplayObjectContainer::dispose() {
-  for (auto i = mChildren.size(); i-- > 0;) mChildren[i]->dispose();
+  // A child's disposal may take it, or others, out of the list: hold each across its call and skip
+  // places that no longer exist.
+  for (auto i = mChildren.size(); i-- > 0;) {
+    if (i >= mChildren.size()) continue;
+    std::shared_ptr<DisplayObject> child = mChildren[i];
+    child->dispose();
+  }
   DisplayObject::dispose();
 }
 

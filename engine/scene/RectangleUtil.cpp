@@ -16,6 +16,12 @@ using platform::geom::Point;
 using platform::geom::Rectangle;
 
 namespace {
+// The next whole divisor; above 2^53, where adding 1 changes nothing, the next representable one.
+double nextDivisor(double divisor) {
+  double next = divisor + 1;
+  return next > divisor ? next : std::nextafter(divisor, std::numeric_limits<double>::infinity());
+}
+
 Rectangle deliver(const Rectangle& r, Rectangle* resultRect) {
   if (resultRect) resultRect->copyFrom(r);
   return r;
@@ -61,12 +67,12 @@ double RectangleUtil::nextSuitableScaleFactor(double factor, bool up) {
     if (factor >= 0.5) return std::ceil(factor);
     // The search below starts close to its answer; starting lower gives the same result, only slower.
     double divisor = std::max(1.0, std::floor(1.0 / factor) - 2);
-    while (1.0 / (divisor + 1) > factor) ++divisor;
+    while (1.0 / nextDivisor(divisor) > factor) divisor = nextDivisor(divisor);
     return 1.0 / divisor;
   }
   if (factor >= 1) return std::floor(factor);
   double divisor = std::max(1.0, std::floor(1.0 / factor) - 2);
-  while (1.0 / divisor > factor) ++divisor;
+  while (1.0 / divisor > factor) divisor = nextDivisor(divisor);
   return 1.0 / divisor;
 }
 

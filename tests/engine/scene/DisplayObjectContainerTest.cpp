@@ -272,6 +272,57 @@ TEST(DisplayObjectContainerTest, DisposeReachesEveryChildAndKeepsThem) {
   EXPECT_EQ(c->numChildren(), 1);
 }
 
+// A child whose disposal takes it (and, when asked, its siblings) out of its container.
+class LeavingBox : public Box {
+ public:
+  static inline std::vector<bool> stayedAlive;
+  bool emptiesParent = false;
+
+  void dispose() override {
+    std::weak_ptr<engine::events::EventDispatcher> self = weak_from_this();
+    if (emptiesParent)
+      parent()->removeChildren();
+    else
+      removeFromParent();
+    stayedAlive.push_back(!self.expired());
+    if (!self.expired()) Box::dispose();
+  }
+};
+
+TEST(DisplayObjectContainerTest, ChildrenLeavingDuringDisposeStayAliveAndTheWalkEnds) {
+  LeavingBox::stayedAlive.clear();
+  auto c = sprite();
+  for (int i = 0; i < 3; ++i) c->addChild(std::make_shared<LeavingBox>());
+  c->dispose();
+  EXPECT_EQ(LeavingBox::stayedAlive, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(c->numChildren(), 0);
+
+  // The last child empties the container: the walk must not read past the shortened list.
+  LeavingBox::stayedAlive.clear();
+  for (int i = 0; i < 3; ++i) c->addChild(std::make_shared<LeavingBox>());
+  std::static_pointer_cast<LeavingBox>(c->getChildAt(2))->emptiesParent = true;
+  c->dispose();
+  EXPECT_EQ(LeavingBox::stayedAlive, (std::vector<bool>{true}));
+  EXPECT_EQ(c->numChildren(), 0);
+}
+
+TEST(DisplayObjectContainerTest, ChildTakenAwayByItsAddedListenerIsNotToldItIsOnStage) {
+  auto stage = std::make_shared<Stage>(100, 100);
+  auto child = box(1, 1, 0, 0, "child");
+  auto holder = sprite("holder");
+  holder->addChild(box(1, 1, 0, 0, "inner"));
+  EventLog log;
+  for (DisplayObject* o : {static_cast<DisplayObject*>(child.get()), static_cast<DisplayObject*>(holder.get())}) {
+    log.watch(*o, Event::ADDED_TO_STAGE);
+    o->addEventListener(Event::ADDED, [o] { o->removeFromParent(); });
+  }
+  stage->addChild(child);
+  stage->addChild(holder);
+  EXPECT_EQ(child->parent(), nullptr);
+  EXPECT_EQ(holder->parent(), nullptr);
+  EXPECT_TRUE(log.entries.empty()) << log.entries.front();
+}
+
 TEST(DisplayObjectContainerTest, ChildrenOutliveTheirContainerWithoutADanglingParent) {
   auto child = box(1, 1);
   {

@@ -125,6 +125,15 @@ TEST(RectangleUtil, IntersectFitNormalizeBounds) {
   // A factor of 0 (an empty target) would search for 1/n forever.
   EXPECT_THROW(RectangleUtil::fit(sq, {0, 0, 0, 40}, "showAll", true), platform::ArgumentError);
   EXPECT_THROW(RectangleUtil::fit(sq, {0, 0, -10, -40}, "noBorder", true), platform::ArgumentError);
+  // Beyond 2^53 adding 1 no longer changes a double divisor: the search must still end, on the nearest 1/n.
+  for (double f : {3e-17, 7e-18}) {
+    double down = RectangleUtil::fit({0, 0, 1, 1}, {0, 0, f, f}, "showAll", true).width;
+    double up = RectangleUtil::fit({0, 0, 1, 1}, {0, 0, f, f}, "noBorder", true).width;
+    EXPECT_LE(down, f);
+    EXPECT_NEAR(down, f, f * 1e-9);
+    EXPECT_GE(up, f);
+    EXPECT_NEAR(up, f, f * 1e-9);
+  }
 
   Rectangle n(10, 10, -4, 6);
   RectangleUtil::normalize(n);
