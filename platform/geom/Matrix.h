@@ -28,7 +28,7 @@ class Matrix : public Object {
   void scale(double sx, double sy);
   void rotate(double angle);
   void translate(double dx, double dy) { tx += dx; ty += dy; }
-  // Scale, then rotation, then translation, replacing the content.
+  // Rotation, then scale, then translation (identity, rotate, scale and translate in turn), replacing the content.
   void createBox(double scaleX, double scaleY, double rotation = 0, double tx = 0, double ty = 0);
   void setTo(double na, double nb, double nc, double nd, double ntx, double nty) {
     a = na; b = nb; c = nc; d = nd; tx = ntx; ty = nty;
