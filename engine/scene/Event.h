@@ -37,7 +37,7 @@ class Event : public platform::Object {
   static constexpr const char* CLOSE = "close";
   static constexpr const char* SELECT = "select";
 
-  explicit Event(std::string_view type, bool bubbles = false, platform::Variant data = {});
+  explicit Event(std::string_view type, bool bubbles = false, platform::Variant data = nullptr);
 
   // The current dispatcher's remaining listeners still run; no further dispatcher is visited.
   virtual void stopPropagation() { mStopsPropagation = true; }
@@ -59,7 +59,7 @@ class Event : public platform::Object {
   bool stopsPropagation() const { return mStopsPropagation; }
   bool stopsImmediatePropagation() const { return mStopsImmediatePropagation; }
   // Reuses the event: new type, flag and data, no targets, clear stop flags. Returns this event.
-  Event& reset(std::string_view type, bool bubbles = false, platform::Variant data = {});
+  Event& reset(std::string_view type, bool bubbles = false, platform::Variant data = nullptr);
 
   std::string className() const override { return "engine.events::Event"; }
 

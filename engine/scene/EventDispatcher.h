@@ -30,7 +30,7 @@ class EventDispatcher : public platform::Object, public std::enable_shared_from_
   virtual void removeEventListeners(std::string_view type = {});
   virtual void dispatchEvent(Event& event);
   // Dispatches a pooled event; does nothing at all when the event does not bubble and nobody listens.
-  virtual void dispatchEventWith(std::string_view type, bool bubbles = false, const platform::Variant& data = {});
+  virtual void dispatchEventWith(std::string_view type, bool bubbles = false, const platform::Variant& data = nullptr);
   virtual bool hasEventListener(std::string_view type) const;
 
   // Calls this dispatcher's own listeners; true when propagation must stop. (Used by the engine's

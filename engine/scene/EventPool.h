@@ -14,7 +14,7 @@ class EventPool {
 
   // The last pooled event reset with these values, or a new base Event when the pool is empty.
   static std::unique_ptr<events::Event> fromPool(std::string_view type, bool bubbles = false,
-                                                 const platform::Variant& data = {});
+                                                 const platform::Variant& data = nullptr);
   // Drops the event's targets and data (stop flags stay until the next reset) and keeps it for reuse.
   static void toPool(std::unique_ptr<events::Event> event);
   static std::size_t size();

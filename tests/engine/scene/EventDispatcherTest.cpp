@@ -77,6 +77,21 @@ TEST(EventPool, NothingIsTakenWithoutListenersUnlessBubbling) {
   EXPECT_NE(used, nullptr);
 }
 
+TEST(EventPool, DataDefaultsToNull) {
+  // Null, not undefined: as a number it reads 0, as text "null".
+  EXPECT_TRUE(Event("plain").data().isNull());
+  EXPECT_TRUE(Event("plain").reset("again").data().isNull());
+  EventDispatcher d;
+  platform::Variant seen;
+  d.addEventListener("x", EventListener([&](Event&, const platform::Variant& v) { seen = v; }));
+  d.dispatchEventWith("x");
+  EXPECT_TRUE(seen.isNull());
+  EXPECT_EQ(seen.toNumber(), 0);
+  auto pooled = EventPool::fromPool("y");
+  EXPECT_TRUE(pooled->data().isNull());
+  EventPool::toPool(std::move(pooled));
+}
+
 TEST(EventDispatcher, ChangesDuringADispatch) {
   EventDispatcher d;
   std::string log;
