@@ -173,7 +173,13 @@ void DisplayObjectContainer::swapChildrenAt(std::int32_t index1, std::int32_t in
 
 void DisplayObjectContainer::sortChildren(const CompareFunction& compareFunction) {
   sSortBuffer.resize(mChildren.size());
-  mergeSort(mChildren, compareFunction, 0, mChildren.size(), sSortBuffer);
+  try {
+    mergeSort(mChildren, compareFunction, 0, mChildren.size(), sSortBuffer);
+  } catch (...) {
+    // The buffer must not keep children alive after a failed comparison.
+    sSortBuffer.clear();
+    throw;
+  }
   sSortBuffer.clear();
 }
 

@@ -127,6 +127,27 @@ TEST(DisplayObjectContainerTest, SortIsStable) {
   EXPECT_EQ(names(*c), (std::vector<std::string>{"5", "1", "3", "2", "6", "0", "4"}));
 }
 
+TEST(DisplayObjectContainerTest, AFailingSortKeepsEveryChildAndHoldsNoneBack) {
+  // Two ascending runs: the final merge has taken a child into its buffer when the comparison fails.
+  auto c = sprite();
+  const double keys[] = {0, 2, 4, 6, 1, 3, 5, 7};
+  for (int i = 0; i < 8; ++i) c->addChild(box(1, 1, keys[i], 0, std::to_string(i)));
+  int calls = 0;
+  auto compare = [&](const DisplayObject& l, const DisplayObject& r) {
+    if (++calls == 10) throw platform::Error("compare failed");
+    return l.x() - r.x();
+  };
+  EXPECT_THROW(c->sortChildren(compare), platform::Error);
+  auto order = names(*c);
+  std::sort(order.begin(), order.end());
+  EXPECT_EQ(order, (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7"}));
+  // The merge buffer must not keep removed children alive.
+  std::vector<std::weak_ptr<DisplayObject>> children;
+  for (int i = 0; i < 8; ++i) children.push_back(c->getChildAt(i));
+  c->removeChildren();
+  for (const auto& child : children) EXPECT_TRUE(child.expired());
+}
+
 TEST(DisplayObjectContainerTest, BoundsAreTheUnionOfTheChildren) {
   auto parent = sprite();
   auto empty = sprite();
