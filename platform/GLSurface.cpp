@@ -63,6 +63,7 @@ void GLSurface::makeCurrent() {
 
 void GLSurface::swap() {
   makeCurrent();
+  if (mBeforeSwap) mBeforeSwap();
   SDL_GL_SwapWindow(mWindow);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct SDL_Window;
@@ -30,6 +31,9 @@ class GLSurface {
   void makeCurrent();
   // Shows the default framebuffer in the window.
   void swap();
+  // Runs right before each swap, with the default framebuffer bound: the native display layer draws
+  // over the GPU output there.
+  void setBeforeSwap(std::function<void()> hook) { mBeforeSwap = std::move(hook); }
   int drawableWidth() const;
   int drawableHeight() const;
   // Replaces the GL context with a fresh one: every GL object of the old one is gone.
@@ -45,6 +49,7 @@ class GLSurface {
   SDL_Window* mWindow = nullptr;
   void* mContext = nullptr;
   std::uint64_t mGeneration = 0;
+  std::function<void()> mBeforeSwap;
   static GLSurface* sCurrent;
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/gpu/FragmentFilter.h"
 #include "engine/scene/AbstractMethodError.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/DisplayObjectContainer.h"
@@ -58,7 +59,8 @@ const platform::PropertyTable& DisplayObject::displayObjectProperties() {
 }
 
 void DisplayObject::dispose() {
-  // Dropping the reference releases the filter's resources unless someone else still shares it.
+  // The filter belongs to this object: its GPU resources go with it.
+  if (mFilter) mFilter->dispose();
   mFilter.reset();
   removeEventListeners();
 }

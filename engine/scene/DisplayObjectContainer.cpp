@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/gpu/FragmentFilter.h"
+#include "engine/gpu/RenderSupport.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/EventPool.h"
 #include "engine/scene/MatrixUtil.h"
@@ -293,8 +295,24 @@ DisplayObject* DisplayObjectContainer::hitTest(const Point& localPoint, bool for
   return nullptr;
 }
 
-void DisplayObjectContainer::render(core::RenderSupport&, double) {
-  // The render walk needs the render support; it is completed with the renderer.
+void DisplayObjectContainer::render(core::RenderSupport& support, double parentAlpha) {
+  const double alpha = parentAlpha * this->alpha();
+  // Children added during the walk are drawn next frame.
+  const size_t numChildren = mChildren.size();
+  const std::string blendMode = support.blendMode();
+  for (size_t i = 0; i < numChildren && i < mChildren.size(); ++i) {
+    DisplayObject* child = mChildren[i].get();
+    if (!child->hasVisibleArea()) continue;
+    support.pushMatrix();
+    support.transformMatrix(*child);
+    support.blendMode(child->blendMode());
+    if (const auto& filter = child->filter())
+      filter->render(*child, support, alpha);
+    else
+      child->render(support, alpha);
+    support.blendMode(blendMode);
+    support.popMatrix();
+  }
 }
 
 }  // namespace engine::display

@@ -2,7 +2,10 @@
 
 #include <limits>
 
+#include "engine/gpu/QuadBatch.h"
+#include "engine/gpu/RenderSupport.h"
 #include "engine/scene/Event.h"
+#include "engine/scene/Stage.h"
 #include "engine/scene/MatrixUtil.h"
 #include "engine/scene/RectangleUtil.h"
 
@@ -86,9 +89,38 @@ DisplayObject* Sprite::hitTest(const Point& localPoint, bool forTouch) {
 }
 
 void Sprite::render(core::RenderSupport& support, double parentAlpha) {
-  // Clipping and drawing the flattened batches go through the render support; until that exists the
-  // sprite renders as a plain container.
-  DisplayObjectContainer::render(support, parentAlpha);
+  if (mClipRect) {
+    getClipRect(stage(), &sHelperRect);
+    const Rectangle& clipRect = support.pushClipRect(sHelperRect);
+    if (clipRect.isEmpty()) {
+      // Nothing of the sprite is visible.
+      support.popClipRect();
+      return;
+    }
+  }
+
+  if (mFlattenedContents || mFlattenRequested) {
+    if (!mFlattenedContents) mFlattenedContents = std::make_unique<QuadBatchList>();
+    if (mFlattenRequested) {
+      QuadBatch::compile(*this, *mFlattenedContents);
+      if (mFlattenOptimized) QuadBatch::optimize(*mFlattenedContents);
+      // Compiling may have drawn into other targets: set the clipping again.
+      support.applyClipRect();
+      mFlattenRequested = false;
+    }
+    const double alpha = parentAlpha * this->alpha();
+    const Matrix3D mvpMatrix = support.mvpMatrix3D();
+    support.finishQuadBatch();
+    support.raiseDrawCount(static_cast<uint32_t>(mFlattenedContents->size()));
+    for (const auto& batch : *mFlattenedContents) {
+      const std::string& blendMode = batch->blendMode() == "auto" ? support.blendMode() : batch->blendMode();
+      batch->renderCustom(mvpMatrix, alpha, blendMode);
+    }
+  } else {
+    DisplayObjectContainer::render(support, parentAlpha);
+  }
+
+  if (mClipRect) support.popClipRect();
 }
 
 }  // namespace engine::display

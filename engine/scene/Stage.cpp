@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gpu/Engine.h"
+#include "engine/gpu/RenderSupport.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display3D/Context3D.h"
 #include "engine/scene/MatrixUtil.h"
 #include "platform/Errors.h"
 
@@ -74,6 +78,30 @@ void Stage::setSkewX(double) { throw platform::IllegalOperationError("Cannot ske
 void Stage::setSkewY(double) { throw platform::IllegalOperationError("Cannot skew stage"); }
 void Stage::setFilter(std::shared_ptr<filters::FragmentFilter>) {
   throw platform::IllegalOperationError("Cannot add filter to stage. Add it to 'root' instead!");
+}
+
+std::shared_ptr<platform::display::BitmapData> Stage::drawToBitmapData(
+    std::shared_ptr<platform::display::BitmapData> destination, bool transparent) {
+  core::Engine* host = core::Engine::current();
+  if (!host || !host->context()) throw platform::TypeError("Cannot draw the stage without an engine host");
+  core::RenderSupport support;
+  if (!destination) {
+    const int32_t scale = host->backBufferPixelsPerPoint();
+    destination = std::make_shared<platform::display::BitmapData>(host->backBufferWidth() * scale,
+                                                                  host->backBufferHeight() * scale, transparent);
+  }
+  support.renderTarget(nullptr);
+  const Vector3D camera = cameraPosition();
+  support.setProjectionMatrix(0, 0, mWidth, mHeight, mWidth, mHeight, &camera);
+  if (transparent)
+    support.clear();
+  else
+    support.clear(mColor, 1);
+  render(support, 1.0);
+  support.finishQuadBatch();
+  support.dispose();
+  host->context()->drawToBitmapData(*destination);
+  return destination;
 }
 
 }  // namespace engine::display

@@ -1,10 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/scene/EnterFrameEvent.h"
 #include "engine/scene/DisplayObjectContainer.h"
+
+namespace platform::display {
+class BitmapData;
+}
 
 namespace engine::display {
 
@@ -20,6 +25,10 @@ class Stage : public DisplayObjectContainer {
 
   // Delivers one reused "enterFrame" event to every registered object, in registration order.
   virtual void advanceTime(double passedTime);
+  // Draws the stage into a bitmap of the back buffer's size (a new one when none is given), through
+  // the back buffer of the running engine host; nothing is presented.
+  virtual std::shared_ptr<platform::display::BitmapData> drawToBitmapData(
+      std::shared_ptr<platform::display::BitmapData> destination = nullptr, bool transparent = true);
   // The camera position expressed in `space` (the stage's own placement when null).
   virtual Vector3D getCameraPosition(const DisplayObject* space = nullptr, Vector3D* result = nullptr) const;
 

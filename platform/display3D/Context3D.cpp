@@ -148,7 +148,11 @@ Context3D::~Context3D() {
   }
 }
 
-std::string Context3D::driverInfo() const { return mLink->alive ? mDriverInfo : "Disposed"; }
+const std::string& Context3D::driverInfo() const {
+  // Asked every frame by the engine: hand out stored strings, never a fresh copy.
+  static const std::string disposed = "Disposed";
+  return mLink->alive ? mDriverInfo : disposed;
+}
 
 bool Context3D::enableErrorChecking() const { return mLink->errorChecking; }
 

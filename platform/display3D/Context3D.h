@@ -54,7 +54,7 @@ class Context3D {
 
   // The driver's description; contains "Software" on a software rasteriser; "Disposed" once the
   // context was disposed or lost.
-  std::string driverInfo() const;
+  const std::string& driverInfo() const;
   const std::string& profile() const { return mProfile; }
   bool enableErrorChecking() const;
   void setEnableErrorChecking(bool value);

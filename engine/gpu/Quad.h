@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/gpu/VertexData.h"
+#include "engine/scene/DisplayObject.h"
+
+namespace engine::display {
+
+// A coloured rectangle of four vertices, each with its own colour and alpha. Drawing hands it to the
+// render support's batching; it never talks to the GPU itself.
+class Quad : public DisplayObject {
+ public:
+  // Throws ArgumentError "Invalid size: width and height must not be zero".
+  Quad(double width, double height, uint32_t color = 0xffffff, bool premultipliedAlpha = true);
+
+  std::string className() const override { return "engine.display::Quad"; }
+
+  virtual uint32_t getVertexColor(int32_t vertexID) const { return mVertexData.getColor(vertexID); }
+  virtual void setVertexColor(int32_t vertexID, uint32_t color);
+  virtual double getVertexAlpha(int32_t vertexID) const { return mVertexData.getAlpha(vertexID); }
+  virtual void setVertexAlpha(int32_t vertexID, double alpha);
+  virtual uint32_t color() const { return mVertexData.getColor(0); }
+  virtual void setColor(uint32_t value);
+  void setAlpha(double value) override;
+
+  virtual void copyVertexDataTo(utils::VertexData& targetData, int32_t targetVertexID = 0);
+  virtual void copyVertexDataTransformedTo(utils::VertexData& targetData, int32_t targetVertexID = 0,
+                                           const platform::geom::Matrix* matrix = nullptr);
+  virtual bool tinted() const { return mTinted; }
+  virtual bool premultipliedAlpha() const { return mVertexData.premultipliedAlpha(); }
+
+  using DisplayObject::getBounds;
+  Rectangle getBounds(const DisplayObject* targetSpace, Rectangle* resultRect = nullptr) const override;
+  void render(core::RenderSupport& support, double parentAlpha) override;
+
+ protected:
+  // Called after every change of the vertex data.
+  virtual void onVertexDataChanged() {}
+
+  bool mTinted;
+  utils::VertexData mVertexData;
+};
+
+}  // namespace engine::display

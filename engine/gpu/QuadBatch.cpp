@@ -1,0 +1,552 @@
+#include "engine/gpu/QuadBatch.h"
+
+#include <cstdio>
+#include <map>
+
+#include "engine/scene/MissingContextError.h"
+#include "engine/gpu/Engine.h"
+#include "engine/gpu/FragmentFilter.h"
+#include "engine/gpu/Image.h"
+#include "engine/gpu/Quad.h"
+#include "engine/gpu/RenderSupport.h"
+#include "engine/gpu/Sprite3D.h"
+#include "engine/gpu/Texture.h"
+#include "engine/scene/DisplayObjectContainer.h"
+#include "platform/Errors.h"
+#include "platform/Number.h"
+#include "platform/display3D/Context3D.h"
+#include "platform/display3D/IndexBuffer3D.h"
+#include "platform/display3D/Program3D.h"
+#include "platform/display3D/Stage3D.h"
+#include "platform/display3D/textures/TextureBase.h"
+#include "platform/display3D/VertexBuffer3D.h"
+
+namespace engine::display {
+
+using core::Engine;
+using core::RenderSupport;
+using platform::geom::Matrix;
+using platform::geom::Matrix3D;
+using platform::geom::Rectangle;
+using utils::VertexData;
+
+namespace {
+Matrix sHelperMatrix;
+std::array<double, 4> sRenderAlpha{1.0, 1.0, 1.0, 1.0};
+std::map<uint32_t, std::string>& programNameCache() {
+  static std::map<uint32_t, std::string> sProgramNameCache;
+  return sProgramNameCache;
+}
+
+const char* QUAD_VERTEX_SHADER = "m44 op, va0, vc1 \nmul v0, va1, vc0 \n";
+const char* QUAD_FRAGMENT_SHADER = "mov oc, v0       \n";
+const char* TINTED_VERTEX_SHADER = "m44 op, va0, vc1 \nmul v0, va1, vc0 \nmov v1, va2      \n";
+const char* TINTED_FRAGMENT_SHADER = "tex ft1,  v1, fs0 <???" "> \nmul  oc, ft1,  v0       \n";
+const char* PLAIN_VERTEX_SHADER = "m44 op, va0, vc1 \nmov v1, va2      \n";
+const char* PLAIN_FRAGMENT_SHADER = "tex  oc,  v1, fs0 <???" "> \n";
+}  // namespace
+
+QuadBatch::QuadBatch() {
+  // Buffers are rebuilt from the CPU-side data whenever the surface reports a new context.
+  mContextListener = platform::events::NativeListener::member(this, &QuadBatch::onContextEvent);
+  if (Engine* engine = Engine::current()) {
+    mContextSource = engine->stage3D();
+    if (mContextSource) mContextSource->addEventListener("context3DCreate", mContextListener, 0);
+  }
+}
+
+QuadBatch::~QuadBatch() {
+  if (mContextSource) mContextSource->removeEventListener("context3DCreate", mContextListener);
+}
+
+void QuadBatch::onContextEvent(platform::events::NativeEvent&) { onContextCreated(); }
+
+void QuadBatch::dispose() {
+  if (mContextSource) {
+    mContextSource->removeEventListener("context3DCreate", mContextListener);
+    mContextSource = nullptr;
+  }
+  destroyBuffers();
+  mVertexData.numVertices(0);
+  mIndexData.clear();
+  mNumQuads = 0;
+  DisplayObject::dispose();
+}
+
+void QuadBatch::onContextCreated() { createBuffers(); }
+
+std::shared_ptr<QuadBatch> QuadBatch::clone() const {
+  auto clone = std::make_shared<QuadBatch>();
+  clone->mVertexData.numVertices(0);
+  clone->mVertexData.setPremultipliedAlpha(mVertexData.premultipliedAlpha(), false);
+  auto copy = mVertexData.clone(0, mNumQuads * 4);
+  clone->mVertexData.append(*copy);
+  clone->mIndexData.assign(mIndexData.begin(), mIndexData.begin() + mNumQuads * 6);
+  clone->mNumQuads = mNumQuads;
+  clone->mTinted = mTinted;
+  clone->mTexture = mTexture;
+  clone->mSmoothing = mSmoothing;
+  clone->mSyncRequired = true;
+  clone->setBlendMode(blendMode());
+  clone->setAlpha(alpha());
+  return clone;
+}
+
+// Filling
+
+void QuadBatch::reset() {
+  mNumQuads = 0;
+  mTexture.reset();
+  mSmoothing.clear();
+  mSyncRequired = true;
+}
+
+void QuadBatch::addImage(Image& image, double parentAlpha, const Matrix* modelViewMatrix,
+                         const std::string& blendMode) {
+  addQuad(image, parentAlpha, image.texture(), image.smoothing(), modelViewMatrix, blendMode);
+}
+
+void QuadBatch::addQuad(Quad& quad, double parentAlpha, const std::shared_ptr<textures::Texture>& texture,
+                        const std::string& smoothing, const Matrix* modelViewMatrix, const std::string& blendMode) {
+  if (!modelViewMatrix) modelViewMatrix = &quad.transformationMatrix();
+  const double alpha = parentAlpha * quad.alpha();
+  const int32_t vertexID = mNumQuads * 4;
+
+  if (mNumQuads + 1 > capacity()) expand();
+  if (mNumQuads == 0) {
+    setBlendMode(!blendMode.empty() ? blendMode : quad.blendMode());
+    mTexture = texture;
+    mTinted = texture ? (quad.tinted() || parentAlpha != 1.0) : false;
+    mSmoothing = smoothing;
+    mVertexData.setPremultipliedAlpha(quad.premultipliedAlpha());
+  }
+
+  quad.copyVertexDataTransformedTo(mVertexData, vertexID, modelViewMatrix);
+  if (alpha != 1.0) mVertexData.scaleAlpha(vertexID, alpha, 4);
+
+  mSyncRequired = true;
+  ++mNumQuads;
+}
+
+void QuadBatch::addQuadBatch(QuadBatch& quadBatch, double parentAlpha, const Matrix* modelViewMatrix,
+                             const std::string& blendMode) {
+  if (!modelViewMatrix) modelViewMatrix = &quadBatch.transformationMatrix();
+  const bool tinted = quadBatch.mTinted || parentAlpha != 1.0;
+  const double alpha = parentAlpha * quadBatch.alpha();
+  const int32_t vertexID = mNumQuads * 4;
+  const int32_t numQuads = quadBatch.numQuads();
+
+  // Copying past the largest batch would overrun the vertex data: refuse before anything changes.
+  if (mNumQuads + numQuads > MAX_NUM_QUADS) throw platform::RangeError("Exceeded maximum number of quads!");
+  if (mNumQuads + numQuads > capacity()) capacity(mNumQuads + numQuads);
+  if (mNumQuads == 0) {
+    setBlendMode(!blendMode.empty() ? blendMode : quadBatch.blendMode());
+    mTexture = quadBatch.mTexture;
+    mTinted = tinted;
+    mSmoothing = quadBatch.mSmoothing;
+    mVertexData.setPremultipliedAlpha(quadBatch.mVertexData.premultipliedAlpha(), false);
+  }
+
+  quadBatch.mVertexData.copyTransformedTo(mVertexData, vertexID, modelViewMatrix, 0, numQuads * 4);
+  if (alpha != 1.0) mVertexData.scaleAlpha(vertexID, alpha, numQuads * 4);
+
+  mSyncRequired = true;
+  mNumQuads += numQuads;
+}
+
+bool QuadBatch::isStateChange(bool tinted, double parentAlpha, const textures::Texture* texture,
+                              const std::string& smoothing, const std::string& blendMode, int32_t numQuads) const {
+  if (mNumQuads == 0) return false;
+  if (mNumQuads + numQuads > MAX_NUM_QUADS) return true;
+  if (!mTexture && !texture) return this->blendMode() != blendMode;
+  if (!mTexture || !texture) return true;
+  if (mTexture->base() != texture->base()) return true;
+  if (mTexture->repeat() != texture->repeat()) return true;
+  if (mSmoothing != smoothing) return true;
+  if (mTinted != (tinted || parentAlpha != 1.0)) return true;
+  return this->blendMode() != blendMode;
+}
+
+// Per-quad access
+
+void QuadBatch::checkQuad(int32_t quadID) const {
+  if (quadID < 0 || quadID >= capacity()) throw platform::RangeError("Invalid quad index");
+}
+
+namespace {
+void checkVertex(int32_t vertexID) {
+  if (vertexID < 0 || vertexID > 3) throw platform::RangeError("Invalid vertex index");
+}
+}  // namespace
+
+void QuadBatch::transformQuad(int32_t quadID, const Matrix& matrix) {
+  checkQuad(quadID);
+  mVertexData.transformVertex(quadID * 4, matrix, 4);
+  mSyncRequired = true;
+}
+
+uint32_t QuadBatch::getVertexColor(int32_t quadID, int32_t vertexID) const {
+  checkQuad(quadID);
+  checkVertex(vertexID);
+  return mVertexData.getColor(quadID * 4 + vertexID);
+}
+
+void QuadBatch::setVertexColor(int32_t quadID, int32_t vertexID, uint32_t color) {
+  checkQuad(quadID);
+  checkVertex(vertexID);
+  mVertexData.setColor(quadID * 4 + vertexID, color);
+  mSyncRequired = true;
+}
+
+double QuadBatch::getVertexAlpha(int32_t quadID, int32_t vertexID) const {
+  checkQuad(quadID);
+  checkVertex(vertexID);
+  return mVertexData.getAlpha(quadID * 4 + vertexID);
+}
+
+void QuadBatch::setVertexAlpha(int32_t quadID, int32_t vertexID, double alpha) {
+  checkQuad(quadID);
+  checkVertex(vertexID);
+  mVertexData.setAlpha(quadID * 4 + vertexID, alpha);
+  mSyncRequired = true;
+}
+
+uint32_t QuadBatch::getQuadColor(int32_t quadID) const {
+  checkQuad(quadID);
+  return mVertexData.getColor(quadID * 4);
+}
+
+void QuadBatch::setQuadColor(int32_t quadID, uint32_t color) {
+  checkQuad(quadID);
+  for (int i = 0; i < 4; ++i) mVertexData.setColor(quadID * 4 + i, color);
+  mSyncRequired = true;
+}
+
+double QuadBatch::getQuadAlpha(int32_t quadID) const {
+  checkQuad(quadID);
+  return mVertexData.getAlpha(quadID * 4);
+}
+
+void QuadBatch::setQuadAlpha(int32_t quadID, double alpha) {
+  checkQuad(quadID);
+  for (int i = 0; i < 4; ++i) mVertexData.setAlpha(quadID * 4 + i, alpha);
+  mSyncRequired = true;
+}
+
+void QuadBatch::setQuad(double quadID, Quad& quad) {
+  const int32_t id = platform::toInt32(quadID);
+  checkQuad(id);
+  const int32_t vertexID = id * 4;
+  quad.copyVertexDataTransformedTo(mVertexData, vertexID, &quad.transformationMatrix());
+  if (quad.alpha() != 1.0) mVertexData.scaleAlpha(vertexID, quad.alpha(), 4);
+  mSyncRequired = true;
+}
+
+Rectangle QuadBatch::getQuadBounds(int32_t quadID, const Matrix* transformationMatrix) const {
+  checkQuad(quadID);
+  return mVertexData.getBounds(transformationMatrix, quadID * 4, 4);
+}
+
+// Capacity and buffers
+
+void QuadBatch::capacity(int32_t value) {
+  const int32_t oldCapacity = capacity();
+  if (value == oldCapacity) return;
+  if (value <= 0) throw platform::Error("Capacity must be > 0");
+  if (value > MAX_NUM_QUADS) value = MAX_NUM_QUADS;
+  if (mNumQuads > value) mNumQuads = value;
+
+  mVertexData.numVertices(value * 4);
+  mIndexData.resize(static_cast<size_t>(value) * 6);
+  for (int32_t i = oldCapacity; i < value; ++i) {
+    const uint32_t v = static_cast<uint32_t>(i) * 4;
+    uint32_t* idx = mIndexData.data() + i * 6;
+    idx[0] = v;
+    idx[1] = v + 1;
+    idx[2] = v + 2;
+    idx[3] = v + 1;
+    idx[4] = v + 3;
+    idx[5] = v + 2;
+  }
+  destroyBuffers();
+  mSyncRequired = true;
+}
+
+void QuadBatch::expand() {
+  const int32_t oldCapacity = capacity();
+  if (oldCapacity >= MAX_NUM_QUADS) throw platform::Error("Exceeded maximum number of quads!");
+  capacity(oldCapacity < 8 ? 16 : oldCapacity * 2);
+}
+
+void QuadBatch::createBuffers() {
+  destroyBuffers();
+  const int32_t numVertices = mVertexData.numVertices();
+  if (numVertices == 0) return;
+  auto* context = Engine::currentContext();
+  if (!context) throw errors::MissingContextError();
+
+  mVertexBuffer = context->createVertexBuffer(numVertices, VertexData::ELEMENTS_PER_VERTEX, "staticDraw");
+  mVertexBuffer->uploadFromVector(mVertexData.rawData(), 0, numVertices);
+  mIndexBuffer = context->createIndexBuffer(static_cast<int32_t>(mIndexData.size()), "staticDraw");
+  mIndexBuffer->uploadFromVector(mIndexData, 0, static_cast<int32_t>(mIndexData.size()));
+  mSyncRequired = false;
+}
+
+void QuadBatch::destroyBuffers() {
+  if (mVertexBuffer) {
+    mVertexBuffer->dispose();
+    mVertexBuffer.reset();
+  }
+  if (mIndexBuffer) {
+    mIndexBuffer->dispose();
+    mIndexBuffer.reset();
+  }
+}
+
+void QuadBatch::syncBuffers() {
+  if (!mVertexBuffer) {
+    createBuffers();
+  } else {
+    // Only the quads in use are drawn, so only they need to reach the GPU.
+    mVertexBuffer->uploadFromVector(
+        std::span<const double>(mVertexData.rawData().data(), static_cast<size_t>(mNumQuads) * 4 *
+                                                                  VertexData::ELEMENTS_PER_VERTEX),
+        0, mNumQuads * 4);
+    mSyncRequired = false;
+  }
+}
+
+// Drawing
+
+void QuadBatch::render(RenderSupport& support, double parentAlpha) {
+  if (mNumQuads == 0) return;
+  if (mBatchable) {
+    support.batchQuadBatch(*this, parentAlpha);
+  } else {
+    support.finishQuadBatch();
+    support.raiseDrawCount(1);
+    renderCustom(support.mvpMatrix3D(), alpha() * parentAlpha, support.blendMode());
+  }
+}
+
+void QuadBatch::renderCustom(const Matrix3D& mvpMatrix, double parentAlpha, const std::string& blendMode) {
+  if (mNumQuads == 0) return;
+  if (mSyncRequired) syncBuffers();
+
+  const bool pma = mVertexData.premultipliedAlpha();
+  auto* context = Engine::currentContext();
+  if (!context) throw errors::MissingContextError();
+  const bool tinted = mTinted || parentAlpha != 1.0;
+
+  sRenderAlpha[0] = sRenderAlpha[1] = sRenderAlpha[2] = pma ? parentAlpha : 1.0;
+  sRenderAlpha[3] = parentAlpha;
+
+  RenderSupport::setBlendFactors(pma, !blendMode.empty() ? blendMode : this->blendMode());
+
+  context->setProgram(getProgram(tinted));
+  context->setProgramConstantsFromVector("vertex", 0, sRenderAlpha, 1);
+  context->setProgramConstantsFromMatrix("vertex", 1, mvpMatrix, true);
+  context->setVertexBufferAt(0, mVertexBuffer, VertexData::POSITION_OFFSET, "float2");
+
+  if (!mTexture || tinted)
+    context->setVertexBufferAt(1, mVertexBuffer, VertexData::COLOR_OFFSET, "float4");
+
+  if (mTexture) {
+    context->setTextureAt(0, mTexture->base());
+    context->setVertexBufferAt(2, mVertexBuffer, VertexData::TEXCOORD_OFFSET, "float2");
+  }
+
+  context->drawTriangles(mIndexBuffer, 0, mNumQuads * 2);
+
+  if (mTexture) {
+    context->setTextureAt(0, nullptr);
+    context->setVertexBufferAt(2, nullptr);
+  }
+  context->setVertexBufferAt(1, nullptr);
+  context->setVertexBufferAt(0, nullptr);
+}
+
+Rectangle QuadBatch::getBounds(const DisplayObject* targetSpace, Rectangle* resultRect) const {
+  Rectangle local;
+  Rectangle& result = resultRect ? *resultRect : local;
+  const Matrix* matrix = nullptr;
+  if (targetSpace != this) {
+    getTransformationMatrix(targetSpace, &sHelperMatrix);
+    matrix = &sHelperMatrix;
+  }
+  mVertexData.getBounds(result, matrix, 0, mNumQuads * 4);
+  return result;
+}
+
+// Programs
+
+std::shared_ptr<platform::display3D::Program3D> QuadBatch::getProgram(bool tinted) {
+  Engine* engine = Engine::current();
+  if (!engine) throw errors::MissingContextError();
+  const std::string* name;
+  std::string imageName;
+  if (!mTexture) {
+    static const std::string quadName = QUAD_PROGRAM_NAME;
+    name = &quadName;
+  } else {
+    name = &getImageProgramNameRef(tinted, mTexture->mipMapping(), mTexture->repeat(), mTexture->format(),
+                                   mSmoothing);
+  }
+  if (auto program = engine->getProgram(*name)) return program;
+
+  std::string vertexShader, fragmentShader;
+  if (!mTexture) {
+    vertexShader = QUAD_VERTEX_SHADER;
+    fragmentShader = QUAD_FRAGMENT_SHADER;
+  } else {
+    vertexShader = tinted ? TINTED_VERTEX_SHADER : PLAIN_VERTEX_SHADER;
+    fragmentShader = tinted ? TINTED_FRAGMENT_SHADER : PLAIN_FRAGMENT_SHADER;
+    const std::string flags = RenderSupport::getTextureLookupFlags(mTexture->format(), mTexture->mipMapping(),
+                                                                   mTexture->repeat(), mSmoothing);
+    fragmentShader.replace(fragmentShader.find("<???" ">"), 5, flags);
+  }
+  return engine->registerProgramFromSource(*name, vertexShader, fragmentShader);
+}
+
+const std::string& QuadBatch::getImageProgramNameRef(bool tinted, bool mipMap, bool repeat, const std::string& format,
+                                                     const std::string& smoothing) {
+  uint32_t bits = 0;
+  if (tinted) bits |= 1;
+  if (mipMap) bits |= 1 << 1;
+  if (repeat) bits |= 1 << 2;
+  if (smoothing == "none")
+    bits |= 1 << 3;
+  else if (smoothing == "trilinear")
+    bits |= 1 << 4;
+  if (format == "compressed")
+    bits |= 1 << 5;
+  else if (format == "compressedAlpha")
+    bits |= 1 << 6;
+
+  auto& cache = programNameCache();
+  auto it = cache.find(bits);
+  if (it == cache.end()) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "QB_i.%x", bits);
+    it = cache.emplace(bits, buf).first;
+  }
+  return it->second;
+}
+
+std::string QuadBatch::getImageProgramName(bool tinted, bool mipMap, bool repeat, const std::string& format,
+                                           const std::string& smoothing) {
+  return getImageProgramNameRef(tinted, mipMap, repeat, format, smoothing);
+}
+
+// Flattening
+
+void QuadBatch::compile(DisplayObject& object, std::vector<std::shared_ptr<QuadBatch>>& quadBatches) {
+  compileObject(object, quadBatches, -1, Matrix(), 1.0, {}, false);
+}
+
+void QuadBatch::optimize(std::vector<std::shared_ptr<QuadBatch>>& quadBatches) {
+  for (size_t i = 0; i < quadBatches.size(); ++i) {
+    QuadBatch& a = *quadBatches[i];
+    for (size_t j = i + 1; j < quadBatches.size();) {
+      QuadBatch& b = *quadBatches[j];
+      if (!a.isStateChange(b.tinted(), 1.0, b.texture().get(), b.smoothing(), b.blendMode(), b.numQuads())) {
+        a.addQuadBatch(b);
+        b.dispose();
+        quadBatches.erase(quadBatches.begin() + static_cast<std::ptrdiff_t>(j));
+      } else {
+        ++j;
+      }
+    }
+  }
+}
+
+int32_t QuadBatch::compileObject(DisplayObject& object, std::vector<std::shared_ptr<QuadBatch>>& quadBatches,
+                                 int32_t quadBatchID, const Matrix& transformationMatrix, double alpha,
+                                 const std::string& blendModeIn, bool ignoreCurrentFilter) {
+  if (dynamic_cast<Sprite3D*>(&object))
+    throw platform::IllegalOperationError("Sprite3D objects cannot be flattened");
+
+  bool isRootObject = false;
+  double objectAlpha = object.alpha();
+  std::string blendMode = blendModeIn;
+  auto* container = dynamic_cast<DisplayObjectContainer*>(&object);
+  auto* quad = dynamic_cast<Quad*>(&object);
+  auto* batch = dynamic_cast<QuadBatch*>(&object);
+  auto filter = object.filter();
+
+  if (quadBatchID == -1) {
+    isRootObject = true;
+    quadBatchID = 0;
+    objectAlpha = 1.0;
+    blendMode = object.blendMode();
+    ignoreCurrentFilter = true;
+    if (quadBatches.empty())
+      quadBatches.push_back(std::make_shared<QuadBatch>());
+    else
+      quadBatches[0]->reset();
+  }
+
+  if (filter && !ignoreCurrentFilter) {
+    if (filter->mode() == filters::FragmentFilterMode::ABOVE)
+      quadBatchID = compileObject(object, quadBatches, quadBatchID, transformationMatrix, alpha, blendMode, true);
+    auto output = filter->compile(object);
+    quadBatchID = compileObject(*output, quadBatches, quadBatchID, transformationMatrix, alpha, blendMode);
+    if (filter->mode() == filters::FragmentFilterMode::BELOW)
+      quadBatchID = compileObject(object, quadBatches, quadBatchID, transformationMatrix, alpha, blendMode, true);
+  } else if (container) {
+    Matrix childMatrix;
+    const int32_t numChildren = container->numChildren();
+    for (int32_t i = 0; i < numChildren; ++i) {
+      auto child = container->getChildAt(i);
+      if (!child->hasVisibleArea()) continue;
+      const std::string& childBlendMode =
+          child->blendMode() == "auto" ? blendMode : child->blendMode();
+      childMatrix.copyFrom(transformationMatrix);
+      RenderSupport::transformMatrixForObject(childMatrix, *child);
+      quadBatchID = compileObject(*child, quadBatches, quadBatchID, childMatrix, alpha * objectAlpha,
+                                  childBlendMode);
+    }
+  } else if (quad || batch) {
+    std::shared_ptr<textures::Texture> texture;
+    std::string smoothing;
+    bool tinted;
+    int32_t numQuads;
+    if (quad) {
+      if (auto* image = dynamic_cast<Image*>(quad)) {
+        texture = image->texture();
+        smoothing = image->smoothing();
+      }
+      tinted = quad->tinted();
+      numQuads = 1;
+    } else {
+      texture = batch->mTexture;
+      smoothing = batch->mSmoothing;
+      tinted = batch->mTinted;
+      numQuads = batch->mNumQuads;
+    }
+
+    QuadBatch* current = quadBatches[quadBatchID].get();
+    if (current->isStateChange(tinted, alpha * objectAlpha, texture.get(), smoothing, blendMode, numQuads)) {
+      ++quadBatchID;
+      if (static_cast<int32_t>(quadBatches.size()) <= quadBatchID) quadBatches.push_back(std::make_shared<QuadBatch>());
+      current = quadBatches[quadBatchID].get();
+      current->reset();
+    }
+    if (quad)
+      current->addQuad(*quad, alpha, texture, smoothing, &transformationMatrix, blendMode);
+    else
+      current->addQuadBatch(*batch, alpha, &transformationMatrix, blendMode);
+  } else {
+    throw platform::Error("Unsupported display object: " + object.className());
+  }
+
+  if (isRootObject) {
+    for (int32_t i = static_cast<int32_t>(quadBatches.size()) - 1; i > quadBatchID; --i) {
+      quadBatches[i]->dispose();
+      quadBatches.pop_back();
+    }
+  }
+  return quadBatchID;
+}
+
+}  // namespace engine::display

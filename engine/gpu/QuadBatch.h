@@ -1,0 +1,136 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gpu/VertexData.h"
+#include "engine/scene/DisplayObject.h"
+#include "platform/events/NativeEventDispatcher.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Matrix3D.h"
+#include "platform/geom/Rectangle.h"
+
+namespace platform::display3D {
+class Context3D;
+class IndexBuffer3D;
+class Program3D;
+class Stage3D;
+class VertexBuffer3D;
+}  // namespace platform::display3D
+namespace engine::textures {
+class Texture;
+}
+namespace engine::core {
+class RenderSupport;
+}
+
+namespace engine::display {
+
+class Quad;
+class Image;
+
+// Up to MAX_NUM_QUADS quads of one render state (texture base, repeat, smoothing, tint, blend mode)
+// in one vertex and one index buffer, drawn with one call. Also a display object of its own.
+class QuadBatch : public DisplayObject {
+ public:
+  static constexpr int32_t MAX_NUM_QUADS = 16383;
+
+  QuadBatch();
+  ~QuadBatch() override;
+
+  void dispose() override;
+  virtual std::shared_ptr<QuadBatch> clone() const;
+
+  // Filling
+  virtual void reset();
+  virtual void addQuad(Quad& quad, double parentAlpha = 1.0,
+                       const std::shared_ptr<textures::Texture>& texture = nullptr, const std::string& smoothing = {},
+                       const platform::geom::Matrix* modelViewMatrix = nullptr, const std::string& blendMode = {});
+  virtual void addImage(Image& image, double parentAlpha = 1.0,
+                        const platform::geom::Matrix* modelViewMatrix = nullptr, const std::string& blendMode = {});
+  // Throws RangeError when the quads would not fit into one batch (nothing is copied then).
+  virtual void addQuadBatch(QuadBatch& quadBatch, double parentAlpha = 1.0,
+                            const platform::geom::Matrix* modelViewMatrix = nullptr,
+                            const std::string& blendMode = {});
+  virtual bool isStateChange(bool tinted, double parentAlpha, const textures::Texture* texture,
+                             const std::string& smoothing, const std::string& blendMode, int32_t numQuads = 1) const;
+
+  // Per-quad and per-vertex access; indices outside the capacity are a RangeError.
+  virtual void transformQuad(int32_t quadID, const platform::geom::Matrix& matrix);
+  virtual uint32_t getVertexColor(int32_t quadID, int32_t vertexID) const;
+  virtual void setVertexColor(int32_t quadID, int32_t vertexID, uint32_t color);
+  virtual double getVertexAlpha(int32_t quadID, int32_t vertexID) const;
+  virtual void setVertexAlpha(int32_t quadID, int32_t vertexID, double alpha);
+  virtual uint32_t getQuadColor(int32_t quadID) const;
+  virtual void setQuadColor(int32_t quadID, uint32_t color);
+  virtual double getQuadAlpha(int32_t quadID) const;
+  virtual void setQuadAlpha(int32_t quadID, double alpha);
+  virtual void setQuad(double quadID, Quad& quad);
+  virtual platform::geom::Rectangle getQuadBounds(int32_t quadID,
+                                                  const platform::geom::Matrix* transformationMatrix = nullptr) const;
+
+  // Properties
+  virtual int32_t numQuads() const { return mNumQuads; }
+  virtual bool tinted() const { return mTinted; }
+  virtual const std::shared_ptr<textures::Texture>& texture() const { return mTexture; }
+  virtual const std::string& smoothing() const { return mSmoothing; }
+  virtual bool premultipliedAlpha() const { return mVertexData.premultipliedAlpha(); }
+  virtual bool batchable() const { return mBatchable; }
+  virtual void batchable(bool value) { mBatchable = value; }
+  virtual int32_t capacity() const { return mVertexData.numVertices() / 4; }
+  virtual void capacity(int32_t value);
+
+  // Drawing
+  using DisplayObject::getBounds;
+  Rectangle getBounds(const DisplayObject* targetSpace, Rectangle* resultRect = nullptr) const override;
+  void render(core::RenderSupport& support, double parentAlpha) override;
+  virtual void renderCustom(const platform::geom::Matrix3D& mvpMatrix, double parentAlpha = 1.0,
+                            const std::string& blendMode = {});
+
+  // Flattening: the subtree of `object` as batches in its own space.
+  static void compile(DisplayObject& object, std::vector<std::shared_ptr<QuadBatch>>& quadBatches);
+  static void optimize(std::vector<std::shared_ptr<QuadBatch>>& quadBatches);
+
+  static std::string getImageProgramName(bool tinted, bool mipMap = true, bool repeat = false,
+                                         const std::string& format = "bgra",
+                                         const std::string& smoothing = "bilinear");
+
+  const utils::VertexData& vertexData() const { return mVertexData; }
+  std::string className() const override { return "engine.display::QuadBatch"; }
+
+ private:
+  static constexpr const char* QUAD_PROGRAM_NAME = "QB_q";
+
+  void onContextCreated();
+  void onContextEvent(platform::events::NativeEvent& event);
+  static const std::string& getImageProgramNameRef(bool tinted, bool mipMap, bool repeat, const std::string& format,
+                                                   const std::string& smoothing);
+  void expand();
+  void createBuffers();
+  void destroyBuffers();
+  void syncBuffers();
+  std::shared_ptr<platform::display3D::Program3D> getProgram(bool tinted);
+  void checkQuad(int32_t quadID) const;
+  static int32_t compileObject(DisplayObject& object, std::vector<std::shared_ptr<QuadBatch>>& quadBatches,
+                               int32_t quadBatchID, const platform::geom::Matrix& transformationMatrix,
+                               double alpha = 1.0, const std::string& blendMode = {},
+                               bool ignoreCurrentFilter = false);
+
+  int32_t mNumQuads = 0;
+  bool mSyncRequired = false;
+  bool mBatchable = false;
+  bool mTinted = false;
+  std::shared_ptr<textures::Texture> mTexture;
+  std::string mSmoothing;
+  std::shared_ptr<platform::display3D::VertexBuffer3D> mVertexBuffer;
+  std::vector<uint32_t> mIndexData;
+  std::shared_ptr<platform::display3D::IndexBuffer3D> mIndexBuffer;
+  utils::VertexData mVertexData{0, true};
+  // The surface this batch listens on for a new context, so that it unregisters from there even
+  // when no host is current any more.
+  platform::display3D::Stage3D* mContextSource = nullptr;
+  platform::events::NativeListener mContextListener;
+};
+
+}  // namespace engine::display

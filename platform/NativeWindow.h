@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+namespace platform {
+
+class GLSurface;
+namespace display {
+class OverlayPresenter;
+class Stage;
+}  // namespace display
+
+// The program's window and loop: an SDL window with its GPU surface, the native stage that stands for
+// it, and the translation of SDL's events into the native events of that stage and of the application
+// (input, resize, focus, closing). Each frame pumps the deferred calls and dispatches "enterFrame".
+class NativeWindow {
+ public:
+  struct Options {
+    int width = 540;
+    int height = 960;
+    // Hidden window, and time that advances by exactly one frame per frame.
+    bool headless = false;
+    std::string title = "Drifton";
+  };
+
+  explicit NativeWindow(const Options& options);
+  ~NativeWindow();
+  NativeWindow(const NativeWindow&) = delete;
+  NativeWindow& operator=(const NativeWindow&) = delete;
+
+  display::Stage& stage() { return *mStage; }
+  GLSurface& surface() { return *mSurface; }
+  display::OverlayPresenter& overlay() { return *mOverlay; }
+
+  // Translates the pending SDL events; false once the window was closed or the application asked to exit.
+  bool pumpEvents();
+  // One pass of the loop: deferred calls, then the native enter-frame; the overlay is shown even when
+  // nothing presented a frame.
+  void frame();
+  // Runs until closed, or until `frames` frames ran (negative: no limit), calling `afterFrame` with
+  // the number of frames done. Frames come at the display's rate, at most 60 per second.
+  void run(int frames, const std::function<void(int)>& afterFrame = {});
+  // Frames per second of the loop.
+  double frameRate() const { return mFrameRate; }
+
+ private:
+  void dispatchKey(bool down, int32_t sdlKey, uint16_t modifiers);
+  void updateSize();
+
+  Options mOptions;
+  std::unique_ptr<GLSurface> mSurface;
+  std::unique_ptr<display::Stage> mStage;
+  std::unique_ptr<display::OverlayPresenter> mOverlay;
+  double mFrameRate = 60;
+  bool mClosed = false;
+  bool mLeftDown = false;
+  bool mPresented = false;
+  std::unordered_set<int64_t> mFingers;
+  int64_t mPrimaryFinger = -1;
+};
+
+}  // namespace platform

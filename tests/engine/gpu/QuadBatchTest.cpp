@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/gpu/Image.h"
+#include "engine/gpu/Quad.h"
+#include "engine/gpu/QuadBatch.h"
+#include "engine/gpu/RenderSupport.h"
+#include "engine/gpu/Sprite3D.h"
+#include "engine/scene/Sprite.h"
+#include "platform/Errors.h"
+
+using engine::core::RenderSupport;
+using engine::display::Quad;
+using engine::display::QuadBatch;
+using platform::geom::Matrix;
+using platform::geom::Point;
+using platform::geom::Rectangle;
+
+// Without a running host these run on the CPU side only: nothing is drawn.
+
+TEST(QuadBatch, CapacityGrowsAndIsBounded) {
+  QuadBatch batch;
+  Quad quad(10, 10);
+  batch.addQuad(quad);
+  EXPECT_EQ(batch.capacity(), 16);
+  for (int i = 0; i < 16; ++i) batch.addQuad(quad);
+  EXPECT_EQ(batch.capacity(), 32);
+  batch.capacity(20000);
+  EXPECT_EQ(batch.capacity(), QuadBatch::MAX_NUM_QUADS);
+  try {
+    batch.capacity(0);
+    FAIL();
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.message(), "Capacity must be > 0");
+  }
+}
+
+TEST(QuadBatch, StateChanges) {
+  QuadBatch batch;
+  Quad white(10, 10);
+  EXPECT_FALSE(batch.isStateChange(true, 0.5, nullptr, "none", "add")) << "an empty batch takes anything";
+  batch.addQuad(white, 1.0, nullptr, {}, nullptr, "normal");
+  EXPECT_FALSE(batch.isStateChange(false, 1.0, nullptr, {}, "normal"));
+  EXPECT_TRUE(batch.isStateChange(false, 1.0, nullptr, {}, "add"));
+  EXPECT_TRUE(batch.isStateChange(false, 1.0, nullptr, {}, "normal", QuadBatch::MAX_NUM_QUADS));
+}
+
+// Adding a batch that would not fit is refused before anything is copied.
+TEST(QuadBatch, AddingPastTheLimitThrowsFirst) {
+  QuadBatch big;
+  Quad quad(1, 1);
+  big.capacity(QuadBatch::MAX_NUM_QUADS);
+  for (int i = 0; i < QuadBatch::MAX_NUM_QUADS; ++i) big.addQuad(quad);
+  QuadBatch small;
+  small.addQuad(quad);
+  small.addQuad(quad);
+  EXPECT_THROW(small.addQuadBatch(big), platform::RangeError);
+  EXPECT_EQ(small.numQuads(), 2);
+  try {
+    big.addQuad(quad);
+    FAIL();
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.message(), "Exceeded maximum number of quads!");
+  }
+  EXPECT_EQ(big.numQuads(), QuadBatch::MAX_NUM_QUADS);
+}
+
+TEST(QuadBatch, AccessorsCheckTheirIndices) {
+  QuadBatch batch;
+  Quad quad(10, 10, 0x123456);
+  batch.addQuad(quad);
+  EXPECT_EQ(batch.getQuadColor(0), 0x123456u);
+  batch.setVertexAlpha(0, 3, 0.5);
+  EXPECT_DOUBLE_EQ(batch.getVertexAlpha(0, 3), 0.5);
+  EXPECT_THROW(batch.getQuadColor(16), platform::RangeError);
+  EXPECT_THROW(batch.getQuadColor(-1), platform::RangeError);
+  EXPECT_THROW(batch.setVertexColor(0, 4, 0), platform::RangeError);
+  EXPECT_THROW(batch.setQuad(99, quad), platform::RangeError);
+  EXPECT_THROW(batch.transformQuad(16, Matrix()), platform::RangeError);
+}
+
+TEST(QuadBatch, ProgramNames) {
+  EXPECT_EQ(QuadBatch::getImageProgramName(true, true, false, "bgra", "bilinear"), "QB_i.3");
+  EXPECT_EQ(QuadBatch::getImageProgramName(false, false, false, "bgra", "bilinear"), "QB_i.0");
+  EXPECT_EQ(QuadBatch::getImageProgramName(true, true, true, "compressedAlpha", "trilinear"), "QB_i.57");
+  EXPECT_EQ(QuadBatch::getImageProgramName(false, false, false, "bgra", "none"), "QB_i.8");
+}
+
+TEST(QuadBatch, CloneAndBounds) {
+  QuadBatch batch;
+  Quad quad(10, 20, 0xff0000);
+  quad.setX(5);
+  for (int i = 0; i < 3; ++i) batch.addQuad(quad);
+  batch.setBlendMode("add");
+  auto clone = batch.clone();
+  EXPECT_EQ(clone->capacity(), 3);
+  EXPECT_EQ(clone->numQuads(), 3);
+  EXPECT_EQ(clone->blendMode(), "add");
+  EXPECT_TRUE(clone->getBounds(clone.get()).equals(Rectangle(5, 0, 10, 20)));
+  QuadBatch empty;
+  EXPECT_TRUE(empty.getBounds(&empty).isEmpty());
+}
+
+TEST(QuadBatch, CompileAndOptimize) {
+  engine::display::Sprite sprite;
+  sprite.setAlpha(0.5);
+  auto a = std::make_shared<Quad>(10, 10, 0xff0000);
+  auto b = std::make_shared<Quad>(10, 10, 0xff0000);
+  b->setBlendMode("add");
+  auto c = std::make_shared<Quad>(10, 10, 0xff0000);
+  auto hidden = std::make_shared<Quad>(10, 10, 0xff0000);
+  hidden->setVisible(false);
+  sprite.addChild(a);
+  sprite.addChild(b);
+  sprite.addChild(c);
+  sprite.addChild(hidden);
+  std::vector<std::shared_ptr<QuadBatch>> batches;
+  QuadBatch::compile(sprite, batches);
+  ASSERT_EQ(batches.size(), 3u);
+  EXPECT_DOUBLE_EQ(batches[0]->getQuadAlpha(0), 1.0) << "the root's alpha is not baked in";
+  auto* first = batches[0].get();
+  QuadBatch::compile(sprite, batches);
+  EXPECT_EQ(batches.size(), 3u);
+  EXPECT_EQ(batches[0].get(), first) << "batches are reused";
+  QuadBatch::optimize(batches);
+  ASSERT_EQ(batches.size(), 2u);
+  EXPECT_EQ(batches[0]->numQuads(), 2);
+  EXPECT_EQ(batches[1]->blendMode(), "add");
+
+  auto with3D = std::make_shared<engine::display::Sprite>();
+  with3D->addChild(std::make_shared<engine::display::Sprite3D>());
+  EXPECT_THROW(QuadBatch::compile(*with3D, batches), platform::IllegalOperationError);
+}
+
+TEST(RenderSupport, ProjectionAndMatrixStack) {
+  RenderSupport support;
+  support.setProjectionMatrix(0, 0, 400, 300);
+  const Matrix& p = support.projectionMatrix();
+  EXPECT_DOUBLE_EQ(p.a * 0 + p.tx, -1);
+  EXPECT_DOUBLE_EQ(p.d * 0 + p.ty, 1);
+  EXPECT_DOUBLE_EQ(p.a * 400 + p.tx, 1);
+  EXPECT_DOUBLE_EQ(p.d * 300 + p.ty, -1);
+
+  support.translateMatrix(10, 0);
+  support.pushMatrix();
+  support.scaleMatrix(2, 2);
+  support.popMatrix();
+  EXPECT_DOUBLE_EQ(support.modelViewMatrix().a, 1);
+  EXPECT_DOUBLE_EQ(support.modelViewMatrix().tx, 10);
+  EXPECT_THROW(support.popMatrix(), platform::RangeError);
+  EXPECT_THROW(support.popMatrix3D(), platform::RangeError);
+}
+
+TEST(RenderSupport, ClipStackIntersectsAndPops) {
+  RenderSupport support;
+  support.pushClipRect(Rectangle(0, 0, 100, 100));
+  const Rectangle& top = support.pushClipRect(Rectangle(50, 50, 100, 100));
+  EXPECT_TRUE(top.equals(Rectangle(50, 50, 50, 50)));
+  support.popClipRect();
+  support.popClipRect();
+  support.popClipRect();
+  EXPECT_EQ(support.clipRectStackSize(), 0);
+}
+
+TEST(RenderSupport, BlendModeAndLookupFlags) {
+  RenderSupport support;
+  support.blendMode("add");
+  support.blendMode("auto");
+  EXPECT_EQ(support.blendMode(), "add");
+  support.nextFrame();
+  EXPECT_EQ(support.blendMode(), "normal");
+  EXPECT_EQ(RenderSupport::getTextureLookupFlags("bgra", true, false, "bilinear"), "<2d,clamp,linear,mipnearest>");
+  EXPECT_EQ(RenderSupport::getTextureLookupFlags("compressedAlpha", false, true, "none"),
+            "<2d,repeat,dxt5,nearest,mipnone>");
+  EXPECT_EQ(RenderSupport::getTextureLookupFlags("bgra", true, false, "trilinear"), "<2d,clamp,linear,miplinear>");
+}
+
+TEST(Quad, SizeTintAndBounds) {
+  EXPECT_THROW(Quad(0, 10), platform::ArgumentError);
+  EXPECT_FALSE(Quad(10, 10).tinted());
+  EXPECT_TRUE(Quad(10, 10, 0xff0000).tinted());
+  Quad quad(10, 10);
+  quad.setAlpha(0.5);
+  quad.setColor(0xffffff);
+  EXPECT_TRUE(quad.tinted());
+  quad.setAlpha(1.0);
+  EXPECT_FALSE(quad.tinted());
+
+  engine::display::Sprite parent;
+  auto wide = std::make_shared<Quad>(100, 50);
+  parent.addChild(wide);
+  wide->setX(10);
+  wide->setPivotX(20);
+  wide->setScaleX(-2);
+  EXPECT_TRUE(wide->getBounds(&parent).equals(Rectangle(-150, 0, 200, 50)));
+  EXPECT_TRUE(wide->getBounds(wide.get()).equals(Rectangle(0, 0, 100, 50)));
+}

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include "engine/gpu/FragmentFilter.h"
+#include "engine/gpu/Image.h"
+#include "engine/gpu/Quad.h"
+#include "engine/gpu/QuadBatch.h"
+#include "engine/gpu/Sprite3D.h"
+#include "engine/gpu/SubTexture.h"
+#include "engine/gpu/Texture.h"
+#include "platform/display3D/Context3D.h"
+#include "platform/display3D/Program3D.h"
+#include "tests/engine/gpu/EngineFixture.h"
+
+using engine::display::Image;
+using engine::display::Quad;
+using engine::display::QuadBatch;
+using engine::display::Sprite;
+using engine::textures::Texture;
+using enginetest::near;
+using platform::geom::Rectangle;
+
+namespace {
+
+// A 64 x 64 atlas of four 32 x 32 quadrants: red, green / blue, white.
+std::shared_ptr<Texture> makeAtlas(bool mipMaps = false) {
+  auto bitmap = enginetest::solidBitmap(64, 64, 0xFFFF0000);
+  bitmap->fillRect(Rectangle(32, 0, 32, 32), 0xFF00FF00);
+  bitmap->fillRect(Rectangle(0, 32, 32, 32), 0xFF0000FF);
+  bitmap->fillRect(Rectangle(32, 32, 32, 32), 0xFFFFFFFF);
+  return Texture::fromBitmapData(bitmap, mipMaps);
+}
+
+class Rendering : public enginetest::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    createEngine();
+  }
+};
+
+}  // namespace
+
+// Images from one atlas share one draw call; a quad between them breaks the batch twice.
+TEST_F(Rendering, BatchingByState) {
+  auto atlas = makeAtlas();
+  Rectangle region(0, 0, 32, 32);
+  for (int i = 0; i < 100; ++i) {
+    region.x = (i % 2) * 32;
+    auto image = std::make_shared<Image>(Texture::fromTexture(atlas, &region));
+    image->setX(i % 10);
+    image->setY(i / 10);
+    root().addChild(image);
+  }
+  renderFrame();
+  EXPECT_EQ(drawCalls(), 1);
+  EXPECT_EQ(backendDrawCalls(), 1u);
+
+  root().addChildAt(std::make_shared<Quad>(10, 10, 0xff00ff), 50);
+  renderFrame();
+  EXPECT_EQ(drawCalls(), 3);
+  EXPECT_EQ(backendDrawCalls(), 3u);
+}
+
+TEST_F(Rendering, FullBatchesSplit) {
+  for (int i = 0; i < 16384; ++i) root().addChild(std::make_shared<Quad>(1, 1, 0x00ff00));
+  renderFrame();
+  EXPECT_EQ(drawCalls(), 2);
+  EXPECT_EQ(backendDrawCalls(), 2u);
+}
+
+TEST_F(Rendering, QuadColoursLandOnTheirPixels) {
+  auto quad = std::make_shared<Quad>(32, 16, 0xff0000);
+  quad->setX(16);
+  quad->setY(8);
+  root().addChild(quad);
+  renderFrame();
+  EXPECT_TRUE(near(pixel(16, 8), 0xFFFF0000));
+  EXPECT_TRUE(near(pixel(47, 23), 0xFFFF0000));
+  EXPECT_TRUE(near(pixel(15, 8), 0xFF000000));
+  EXPECT_TRUE(near(pixel(16, 24), 0xFF000000));
+}
+
+// A clip rectangle limits drawing to its own pixels.
+TEST_F(Rendering, ClipRectangleChangesOnlyItsPixels) {
+  auto clipped = std::make_shared<Sprite>();
+  clipped->addChild(std::make_shared<Quad>(64, 64, 0x00ff00));
+  Rectangle clip(8, 16, 20, 10);
+  clipped->setClipRect(&clip);
+  root().addChild(clipped);
+  renderFrame();
+  auto pixels = readPixels();
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const bool inside = x >= 8 && x < 28 && y >= 16 && y < 26;
+      ASSERT_TRUE(near(pixels[y * kWidth + x], inside ? 0xFF00FF00 : 0xFF000000)) << x << "," << y;
+    }
+  EXPECT_EQ(engine->support().clipRectStackSize(), 0);
+}
+
+// Textures hold premultiplied colours, so filtering next to transparent pixels adds no colour of theirs.
+TEST_F(Rendering, SemiTransparentEdgeShowsNoFringe) {
+  auto bitmap = enginetest::solidBitmap(4, 4, 0x00FFFFFF);
+  bitmap->fillRect(Rectangle(0, 0, 2, 4), 0xFFFF0000);
+  auto image = std::make_shared<Image>(Texture::fromBitmapData(bitmap, false));
+  image->setScaleX(16);
+  image->setScaleY(16);
+  root().addChild(image);
+  renderFrame();
+  auto pixels = readPixels();
+  int partial = 0;
+  for (uint32_t p : pixels) {
+    ASSERT_LE((p >> 8) & 0xff, 2u);
+    ASSERT_LE(p & 0xff, 2u);
+    const uint32_t red = (p >> 16) & 0xff;
+    if (red > 10 && red < 245) ++partial;
+  }
+  EXPECT_GT(partial, 0) << "the edge should be filtered";
+}
+
+TEST_F(Rendering, SubTextureRegions) {
+  auto atlas = makeAtlas();
+  Rectangle green(32, 0, 32, 32);
+  auto image = std::make_shared<Image>(Texture::fromTexture(atlas, &green));
+  root().addChild(image);
+  renderFrame();
+  EXPECT_TRUE(near(pixel(2, 2), 0xFF00FF00));
+  EXPECT_TRUE(near(pixel(29, 29), 0xFF00FF00));
+  EXPECT_TRUE(near(pixel(33, 10), 0xFF000000));
+}
+
+// A rotated region shows its right side at the top: the top row (red, green) turns into a column.
+TEST_F(Rendering, RotatedSubTexture) {
+  auto atlas = makeAtlas();
+  Rectangle topRow(0, 0, 64, 32);
+  auto texture = Texture::fromTexture(atlas, &topRow, nullptr, true);
+  EXPECT_EQ(texture->width(), 32);
+  EXPECT_EQ(texture->height(), 64);
+  root().addChild(std::make_shared<Image>(texture));
+  renderFrame();
+  EXPECT_TRUE(near(pixel(16, 8), 0xFF00FF00));
+  EXPECT_TRUE(near(pixel(16, 56), 0xFFFF0000));
+}
+
+// A frame sizes the image by the untrimmed picture and moves the drawn region inside it.
+TEST_F(Rendering, FramedSubTexture) {
+  auto atlas = makeAtlas();
+  Rectangle white(32, 32, 32, 32);
+  Rectangle frame(-8, -4, 48, 40);
+  auto image = std::make_shared<Image>(Texture::fromTexture(atlas, &white, &frame));
+  EXPECT_EQ(image->width(), 48);
+  EXPECT_EQ(image->height(), 40);
+  root().addChild(image);
+  renderFrame();
+  EXPECT_TRUE(near(pixel(7, 10), 0xFF000000));
+  EXPECT_TRUE(near(pixel(8, 4), 0xFFFFFFFF));
+  EXPECT_TRUE(near(pixel(39, 35), 0xFFFFFFFF));
+  EXPECT_TRUE(near(pixel(40, 20), 0xFF000000));
+  EXPECT_TRUE(near(pixel(20, 36), 0xFF000000));
+}
+
+// Drawn at an eighth of its size, a mipmapped texture samples its small levels, which must be filled.
+TEST_F(Rendering, MipmappedTextureAtOneEighthIsNotBlack) {
+  auto texture = Texture::fromBitmapData(enginetest::solidBitmap(128, 128, 0xFF3080FF), true);
+  auto image = std::make_shared<Image>(texture);
+  image->setSmoothing("trilinear");
+  image->setScaleX(0.125);
+  image->setScaleY(0.125);
+  root().addChild(image);
+  renderFrame();
+  EXPECT_TRUE(near(pixel(4, 4), 0xFF3080FF, 6));
+}
+
+namespace {
+// Paints every covered pixel of its input with one colour.
+class SolidColorFilter : public engine::filters::FragmentFilter {
+ public:
+  explicit SolidColorFilter(std::array<double, 4> color, int passes = 1)
+      : FragmentFilter(passes), mColor(color) {
+    initialize();
+  }
+  int activations = 0;
+
+ protected:
+  void createPrograms() override {
+    static const std::string fragment =
+        "tex ft0, v0, fs0 <2d, clamp, linear, mipnone>\nmul ft1, fc0, ft0.wwww\nmov oc, ft1";
+    mProgram = assembleShader(&fragment);
+  }
+  void activate(int32_t, platform::display3D::Context3D& context,
+                const std::shared_ptr<engine::textures::Texture>&) override {
+    ++activations;
+    context.setProgram(mProgram);
+    context.setProgramConstantsFromVector("fragment", 0, mColor, 1);
+  }
+
+ private:
+  std::shared_ptr<platform::display3D::Program3D> mProgram;
+  std::array<double, 4> mColor;
+};
+}  // namespace
+
+TEST_F(Rendering, FilterOutputReplacesTheObject) {
+  auto quad = std::make_shared<Quad>(20, 20, 0xff0000);
+  quad->setX(10);
+  quad->setY(10);
+  auto filter = std::make_shared<SolidColorFilter>(std::array<double, 4>{0, 0, 1, 1}, 2);
+  quad->setFilter(filter);
+  root().addChild(quad);
+  renderFrame();
+  EXPECT_EQ(filter->activations, 2);
+  EXPECT_EQ(filter->passTextures().size(), 2u);
+  EXPECT_TRUE(near(pixel(15, 15), 0xFF0000FF));
+  EXPECT_TRUE(near(pixel(29, 29), 0xFF0000FF));
+  EXPECT_TRUE(near(pixel(5, 5), 0xFF000000));
+  EXPECT_TRUE(near(pixel(35, 15), 0xFF000000));
+
+  filter->cache();
+  renderFrame();
+  EXPECT_EQ(filter->passTextures().size(), 0u);
+  EXPECT_TRUE(near(pixel(15, 15), 0xFF0000FF));
+  const int activations = filter->activations;
+  renderFrame();
+  EXPECT_EQ(filter->activations, activations) << "a cached filter draws its cache";
+  EXPECT_TRUE(near(pixel(15, 15), 0xFF0000FF));
+}
+
+// Turned about its vertical axis, a 3D sprite's content is drawn narrower, centred on its pivot.
+TEST_F(Rendering, RotatedSprite3D) {
+  auto sprite3D = std::make_shared<engine::display::Sprite3D>();
+  auto quad = std::make_shared<Quad>(40, 40, 0xffffff);
+  quad->setX(-20);
+  quad->setY(-20);
+  sprite3D->addChild(quad);
+  sprite3D->setX(32);
+  sprite3D->setY(32);
+  root().addChild(sprite3D);
+  renderFrame();
+  EXPECT_TRUE(near(pixel(13, 32), 0xFFFFFFFF));
+
+  sprite3D->setRotationY(1.2);
+  renderFrame();
+  EXPECT_EQ(drawCalls(), 1);
+  EXPECT_TRUE(near(pixel(32, 32), 0xFFFFFFFF));
+  EXPECT_TRUE(near(pixel(13, 32), 0xFF000000)) << "the sides moved in";
+  EXPECT_TRUE(quad->is3D());
+}
+
+// Flattened batches are drawn instead of the children until the sprite is flattened again.
+TEST_F(Rendering, FlattenedSpriteKeepsItsPicture) {
+  auto flat = std::make_shared<Sprite>();
+  auto quad = std::make_shared<Quad>(10, 10, 0xff0000);
+  flat->addChild(quad);
+  root().addChild(flat);
+  flat->flatten();
+  renderFrame();
+  EXPECT_TRUE(near(pixel(5, 5), 0xFFFF0000));
+  quad->setX(30);
+  renderFrame();
+  EXPECT_TRUE(near(pixel(5, 5), 0xFFFF0000)) << "moving a child shows only after flattening again";
+  flat->flatten();
+  renderFrame();
+  EXPECT_TRUE(near(pixel(5, 5), 0xFF000000));
+  EXPECT_TRUE(near(pixel(35, 5), 0xFFFF0000));
+}
+
+TEST_F(Rendering, ColorTextureAndTint) {
+  auto texture = Texture::fromColor(8, 8, 0xFF808080);
+  auto image = std::make_shared<Image>(texture);
+  image->setScaleX(4);
+  image->setScaleY(4);
+  image->setColor(0xff0000);
+  root().addChild(image);
+  renderFrame();
+  EXPECT_TRUE(near(pixel(10, 10), 0xFF800000, 4));
+}
+
+TEST_F(Rendering, StageDrawsIntoABitmap) {
+  engine->stage()->setColor(0x336699);
+  auto quad = std::make_shared<Quad>(16, 16, 0xff0000);
+  root().addChild(quad);
+  auto opaque = engine->stage()->drawToBitmapData(nullptr, false);
+  ASSERT_EQ(opaque->width(), kWidth);
+  EXPECT_TRUE(near(opaque->getPixel32(4, 4), 0xFFFF0000));
+  EXPECT_TRUE(near(opaque->getPixel32(40, 40), 0xFF336699));
+  auto transparent = engine->stage()->drawToBitmapData();
+  EXPECT_EQ(transparent->getPixel32(40, 40) >> 24, 0u);
+}

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/gpu/Engine.h"
+#include "engine/scene/Sprite.h"
+#include "platform/Clock.h"
+#include "platform/MainLoop.h"
+#include "platform/NativeWindow.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/OverlayPresenter.h"
+#include "platform/display/Stage.h"
+#include "platform/display3D/Stage3D.h"
+#include "tests/engine/gpu/EngineFixture.h"
+
+// The program's window drives the host, and shows the fatal-error notice above the GPU output.
+TEST(NativeWindow, DrivesTheHostAndShowsTheFatalNotice) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  platform::MainLoop::instance().clear();
+  {
+    platform::NativeWindow window({90, 160, true, "test"});
+    engine::core::Engine::handleLostContext(false);
+    engine::core::Engine host(engine::core::RootClass::of<engine::display::Sprite>("Sprite"), &window.stage());
+    host.start();
+    int frames = 0;
+    host.stage()->addEventListener("enterFrame", engine::events::EventListener([&] { ++frames; }));
+    window.run(5);
+    EXPECT_GE(frames, 3) << "frames reach the stage once the context is there";
+
+    std::string fatal;
+    host.addEventListener("fatalError", engine::events::EventListener([&](engine::events::Event& e) {
+      fatal = e.data().toString();
+    }));
+    host.stage3D()->loseContext();
+    window.run(5);
+    EXPECT_EQ(fatal, "The application lost the device context!");
+    ASSERT_TRUE(window.stage().hasOverlay());
+
+    // The notice darkens the whole stage and puts its text on a dark red box in the middle.
+    platform::display::BitmapData picture(window.stage().stageWidth(), window.stage().stageHeight(), false,
+                                          0xFFFFFFFF);
+    window.overlay().composeOnto(picture);
+    EXPECT_TRUE(enginetest::near(picture.getPixel32(2, 2), 0xFF333333, 2));
+    bool red = false;
+    for (int x = 0; x < picture.width(); ++x)
+      if (enginetest::near(picture.getPixel32(x, picture.height() / 2), 0xFF550000, 2)) red = true;
+    EXPECT_TRUE(red);
+  }
+  platform::MainLoop::instance().clear();
+  platform::Clock::useRealTime();
+}
