@@ -18,7 +18,11 @@ inline std::int32_t toInt32(double x) {
 // uint(x): as toInt32, read as unsigned.
 inline std::uint32_t toUint32(double x) { return static_cast<std::uint32_t>(toInt32(x)); }
 
-// Math.round: floor(x + 0.5), so halves round up (also for negatives).
-inline double roundHalfUp(double x) { return std::floor(x + 0.5); }
+// Math.round: halves round up (also for negatives). Measured from the floor: adding 0.5 first
+// would round 0.49999999999999994 up and lose odd integers above 2^52.
+inline double roundHalfUp(double x) {
+  double down = std::floor(x);
+  return x - down >= 0.5 ? down + 1 : down;
+}
 
 }  // namespace platform

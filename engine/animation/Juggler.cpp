@@ -83,10 +83,20 @@ void Juggler::SlotIndex::grow() {
 
 // Juggler.
 
+template <typename M>
+events::EventListener Juggler::whileAlive(M method) {
+  std::weak_ptr<Juggler*> alive = mAlive;
+  return events::EventListener::withKey(events::EventListener::member(this, method).key(),
+                                        [alive, method](Event& event) {
+                                          if (std::shared_ptr<Juggler*> juggler = alive.lock()) ((*juggler)->*method)(event);
+                                        });
+}
+
 Juggler::Juggler()
-    : mOnRemove(events::EventListener::member(this, &Juggler::onRemove)),
-      mOnPooledTweenComplete(events::EventListener::member(this, &Juggler::onPooledTweenComplete)),
-      mOnPooledDelayedCallComplete(events::EventListener::member(this, &Juggler::onPooledDelayedCallComplete)) {}
+    : mAlive(std::make_shared<Juggler*>(this)),
+      mOnRemove(events::EventListener::member(this, &Juggler::onRemove)),
+      mOnPooledTweenComplete(whileAlive(&Juggler::onPooledTweenComplete)),
+      mOnPooledDelayedCallComplete(whileAlive(&Juggler::onPooledDelayedCallComplete)) {}
 
 Juggler::~Juggler() {
   // Members outliving the juggler must not call back into it.
@@ -168,7 +178,8 @@ std::shared_ptr<Tween> Juggler::tween(const Variant& target, double time, const 
   for (const auto& [name, value] : properties) {
     if (tween->setProperty(name, value)) continue;
     if (!TargetProperty::exists(target, name)) throw platform::ArgumentError("Invalid property: " + name);
-    double end = value.toNumber();
+    // Only numbers are end values; anything else (a numeric string included) counts as 0.
+    double end = value.isNumber() ? value.toNumber() : 0;
     tween->animate(name, std::isnan(end) ? 0 : end);
   }
   tween->addEventListener(Event::REMOVE_FROM_JUGGLER, mOnPooledTweenComplete);

@@ -73,6 +73,12 @@ class Juggler : public IAnimatable {
 
   void unregister(IAnimatable* object);
 
+  // Pooled tweens and delayed calls keep their pooling listener after leaving this juggler (a
+  // removed one may be added elsewhere); the listener reaches the juggler only while it is alive.
+  template <typename M>
+  events::EventListener whileAlive(M method);
+
+  std::shared_ptr<Juggler*> mAlive;
   std::vector<std::shared_ptr<IAnimatable>> mObjects;
   SlotIndex mSlots;
   double mElapsedTime = 0;

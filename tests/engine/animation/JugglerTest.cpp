@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/animation/DelayedCall.h"
 #include "engine/animation/Juggler.h"
 #include "engine/animation/Linear.h"
@@ -101,6 +103,15 @@ TEST(Tween, RoundToIntRoundsHalvesUp) {
     t->setRoundToInt(true);
     t->advanceTime(0.5);  // exactly -2.5 and 2.5
     EXPECT_EQ(s->x(), expected) << from;
+  }
+  // Values just below a half, and whole numbers too large for a fraction, stay where they belong.
+  for (double v : {0.49999999999999994, -0.5000000000000001, 4503599627370497.0}) {
+    auto s = TestSprite::make(v);
+    auto t = Tween::create(s, 1.0);
+    t->animate("x", v);
+    t->setRoundToInt(true);
+    t->advanceTime(0.5);
+    EXPECT_EQ(s->x(), v == 4503599627370497.0 ? v : std::round(v)) << v;
   }
 }
 
@@ -326,6 +337,41 @@ TEST(Juggler, RemovedTweensAreNotPooled) {
   j.advanceTime(2);
   EXPECT_EQ(Tween::poolSize(), pooled);
   EXPECT_EQ(s->x(), 0);
+}
+
+TEST(Juggler, PooledObjectsOutliveTheJugglerThatMadeThem) {
+  auto s = TestSprite::make(0);
+  int calls = 0;
+  auto made = std::make_unique<Juggler>();
+  auto tween = made->tween(s, 1, VariantMap{{"x", 10}});
+  auto call = made->delayCall(counter(calls), 1);
+  made->remove(tween.get());  // dropped, not pooled
+  made.reset();               // the delayed call still in its list goes with it
+
+  Juggler other;
+  std::size_t tweensPooled = Tween::poolSize(), callsPooled = DelayedCall::poolSize();
+  other.add(tween);
+  other.add(call);
+  other.advanceTime(1);
+  EXPECT_EQ(s->x(), 10);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(other.contains(tween.get()));
+  EXPECT_FALSE(other.contains(call.get()));
+  // Nobody is left to pool them.
+  EXPECT_EQ(Tween::poolSize(), tweensPooled);
+  EXPECT_EQ(DelayedCall::poolSize(), callsPooled);
+}
+
+TEST(Juggler, TweenShortcutTakesOnlyNumbersAsEndValues) {
+  Juggler j;
+  auto s = TestSprite::make(50);
+  s->setY(50);
+  s->setAlpha(0.5);
+  j.tween(s, 1, VariantMap{{"x", "80"}, {"y", true}, {"alpha", 1}});
+  j.advanceTime(1);
+  EXPECT_EQ(s->x(), 0);
+  EXPECT_EQ(s->y(), 0);
+  EXPECT_EQ(s->alpha(), 1);
 }
 
 // The library's ticker runs on its own: a stopped engine host (a juggler nobody advances) does not
