@@ -4,6 +4,7 @@
 
 #include "engine/gpu/ConcreteTexture.h"
 #include "engine/gpu/Image.h"
+#include "engine/gpu/Quad.h"
 #include "engine/gpu/Sprite3D.h"
 #include "engine/gpu/SubTexture.h"
 #include "engine/gpu/Texture.h"
@@ -174,4 +175,33 @@ TEST_F(Textures, TouchMarkerMirrorsThroughItsCentre) {
   marker.moveCenter(0, 0);
   EXPECT_EQ(marker.mockX(), -120);
   EXPECT_EQ(marker.realX(), 120);
+}
+
+namespace {
+class TexturesWithRestore : public enginetest::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    createEngine(platform::Variant("baselineConstrained"), true);
+  }
+};
+}  // namespace
+
+// A texture keeps its restore registration with the host it registered on and leaves it there, also
+// when that host is gone.
+TEST_F(TexturesWithRestore, RegistrationOutlivesItsHost) {
+  auto texture = Texture::fromColor(4, 4, 0xff00ff00);
+  EXPECT_TRUE(texture->root()->onRestore());
+  engine.reset();
+  EXPECT_EQ(engine::core::Engine::current(), nullptr);
+  EXPECT_NO_THROW(texture->dispose());
+}
+
+TEST_F(Textures, EmptyTexturesStartTransparent) {
+  auto texture = Texture::empty(64, 64, true, false, true, 1);
+  auto image = std::make_shared<engine::display::Image>(texture);
+  root().addChild(std::make_shared<engine::display::Quad>(64, 64, 0x00ff00));
+  root().addChild(image);
+  renderFrame();
+  EXPECT_TRUE(enginetest::near(pixel(32, 32), 0xFF00FF00));
 }
