@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 
+#include "engine/animation/Juggler.h"
+#include "engine/animation/Transitions.h"
+#include "engine/animation/Tween.h"
 #include "engine/gpu/Engine.h"
 #include "engine/gpu/FragmentFilter.h"
 #include "engine/gpu/Image.h"
@@ -117,6 +120,14 @@ void DemoScene::build() {
     quad->setY(20);
     quad->setAlpha(0.85);
     addChild(quad);
+    // The engine's clock bobs each bar up and down, one after the other.
+    auto bob = engine::animation::Tween::create(platform::Variant(std::static_pointer_cast<platform::Object>(quad)),
+                                                0.8, platform::Variant(engine::animation::Transitions::EASE_IN_OUT));
+    bob->animate("y", 34);
+    bob->setDelay(i * 0.15);
+    bob->setRepeatCount(0);
+    bob->setReverse(true);
+    host->juggler().add(bob);
   }
 
   // A clipped strip that scrolls its tiles past a window.

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "app/DemoScene.h"
 #include "engine/gpu/Engine.h"
+#include "engine/gpu/RenderSupport.h"
 #include "engine/scene/Sprite.h"
 #include "platform/Clock.h"
 #include "platform/MainLoop.h"
@@ -45,6 +47,24 @@ TEST(NativeWindow, DrivesTheHostAndShowsTheFatalNotice) {
     for (int x = 0; x < picture.width(); ++x)
       if (enginetest::near(picture.getPixel32(x, picture.height() / 2), 0xFF550000, 2)) red = true;
     EXPECT_TRUE(red);
+  }
+  platform::MainLoop::instance().clear();
+  platform::Clock::useRealTime();
+}
+
+// The demonstration program's scene draws in a handful of calls, however many objects move in it.
+TEST(NativeWindow, DemoSceneRuns) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  platform::MainLoop::instance().clear();
+  {
+    platform::NativeWindow window({270, 480, true, "test"});
+    engine::core::Engine::handleLostContext(true);
+    engine::core::Engine host(engine::core::RootClass::of<app::DemoScene>("app::DemoScene"), &window.stage());
+    host.start();
+    window.run(10);
+    ASSERT_NE(host.root(), nullptr);
+    EXPECT_GT(host.support().drawCount(), 0);
+    EXPECT_LT(host.support().drawCount(), 30);
   }
   platform::MainLoop::instance().clear();
   platform::Clock::useRealTime();
