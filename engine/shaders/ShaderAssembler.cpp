@@ -16,10 +16,12 @@
 
 namespace engine::shaders {
 
-std::map<std::string, std::shared_ptr<const OpCode>> ShaderAssembler::OPMAP;
-std::map<std::string, std::shared_ptr<const Register>> ShaderAssembler::REGMAP;
-std::map<std::string, std::shared_ptr<const Sampler>> ShaderAssembler::SAMPLEMAP;
 bool ShaderAssembler::initialized = false;
+
+ShaderAssembler::Tables& ShaderAssembler::tables() {
+  static Tables t;
+  return t;
+}
 
 namespace {
 
@@ -253,7 +255,7 @@ void ShaderAssembler::init() {
       {"kil", 1, 0x27, OP_NO_DEST | OP_FRAG_ONLY}, {"tex", 3, 0x28, OP_FRAG_ONLY | OP_SPECIAL_TEX},
       {"sge", 3, 0x29, 0}, {"slt", 3, 0x2a, 0}, {"sgn", 2, 0x2b, 0}, {"seq", 3, 0x2c, 0}, {"sne", 3, 0x2d, 0},
   };
-  for (const auto& o : ops) OPMAP[o.name] = std::make_shared<OpCode>(o.name, o.operands, o.code, o.flags);
+  for (const auto& o : ops) tables().OPMAP[o.name] = std::make_shared<OpCode>(o.name, o.operands, o.code, o.flags);
 
   struct Opt { const char* name; std::uint32_t flag, mask; };
   static const Opt opts[] = {
@@ -268,7 +270,7 @@ void ShaderAssembler::init() {
       {"repeat", SAMPLER_REPEAT_SHIFT, 1}, {"wrap", SAMPLER_REPEAT_SHIFT, 1}, {"clamp", SAMPLER_REPEAT_SHIFT, 0},
       {"clamp_u_repeat_v", SAMPLER_REPEAT_SHIFT, 2}, {"repeat_u_clamp_v", SAMPLER_REPEAT_SHIFT, 3},
   };
-  for (const auto& s : opts) SAMPLEMAP[s.name] = std::make_shared<Sampler>(s.name, s.flag, s.mask);
+  for (const auto& s : opts) tables().SAMPLEMAP[s.name] = std::make_shared<Sampler>(s.name, s.flag, s.mask);
 }
 
 void ShaderAssembler::initregmap(std::uint32_t version, bool ignorelimits) {
@@ -286,6 +288,7 @@ void ShaderAssembler::initregmap(std::uint32_t version, bool ignorelimits) {
       {"fo", "fragment output", 3, 0, 3, REG_FRAG | REG_WRITE},
       {"fd", "fragment depth output", 6, 0, 0, REG_FRAG | REG_WRITE},
   };
+  auto& REGMAP = tables().REGMAP;
   REGMAP.clear();
   for (const auto& r : regs) {
     std::uint32_t range = ignorelimits ? 1024 : (version == 1 ? r.range1 : r.range2);
@@ -300,16 +303,19 @@ void ShaderAssembler::initregmap(std::uint32_t version, bool ignorelimits) {
 }
 
 std::shared_ptr<const OpCode> ShaderAssembler::opcode(const std::string& name) {
+  const auto& OPMAP = tables().OPMAP;
   auto it = OPMAP.find(name);
   return it == OPMAP.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<const Register> ShaderAssembler::registerFor(const std::string& name) {
+  const auto& REGMAP = tables().REGMAP;
   auto it = REGMAP.find(name);
   return it == REGMAP.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<const Sampler> ShaderAssembler::sampler(const std::string& name) {
+  const auto& SAMPLEMAP = tables().SAMPLEMAP;
   auto it = SAMPLEMAP.find(name);
   return it == SAMPLEMAP.end() ? nullptr : it->second;
 }

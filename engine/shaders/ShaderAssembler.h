@@ -128,9 +128,13 @@ class ShaderAssembler {
  private:
   static void init();
 
-  static std::map<std::string, std::shared_ptr<const OpCode>> OPMAP;
-  static std::map<std::string, std::shared_ptr<const Register>> REGMAP;
-  static std::map<std::string, std::shared_ptr<const Sampler>> SAMPLEMAP;
+  struct Tables {
+    std::map<std::string, std::shared_ptr<const OpCode>> OPMAP;
+    std::map<std::string, std::shared_ptr<const Register>> REGMAP;
+    std::map<std::string, std::shared_ptr<const Sampler>> SAMPLEMAP;
+  };
+  // Made on first use, so that an assembler with static storage elsewhere never meets them unbuilt.
+  static Tables& tables();
   static bool initialized;
 
   bool mDebugEnabled;
