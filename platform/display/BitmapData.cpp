@@ -72,24 +72,26 @@ void BitmapData::fillRect(const geom::Rectangle& area, std::uint32_t color) {
   requireValid();
   int x0 = std::max(0, toInt32(area.x)), y0 = std::max(0, toInt32(area.y));
   int x1 = std::min(mWidth, toInt32(area.x + area.width)), y1 = std::min(mHeight, toInt32(area.y + area.height));
+  if (x1 <= x0) return;
   std::uint32_t value = stored(color);
-  for (int y = y0; y < y1; ++y) std::fill_n(mPixels.begin() + std::ptrdiff_t(y) * mWidth + x0, std::max(0, x1 - x0), value);
+  for (int y = y0; y < y1; ++y) std::fill_n(mPixels.begin() + std::ptrdiff_t(y) * mWidth + x0, x1 - x0, value);
 }
 
 void BitmapData::copyPixels(const BitmapData& source, const geom::Rectangle& sourceRect, const geom::Point& destPoint,
                             bool mergeAlpha) {
   requireValid();
   source.requireValid();
-  int sx = toInt32(sourceRect.x), sy = toInt32(sourceRect.y);
-  int w = toInt32(sourceRect.width), h = toInt32(sourceRect.height);
-  int dx = toInt32(destPoint.x), dy = toInt32(destPoint.y);
+  // 64 bits, so that clipping values near the ends of the integer range cannot overflow.
+  std::int64_t sx = toInt32(sourceRect.x), sy = toInt32(sourceRect.y);
+  std::int64_t w = toInt32(sourceRect.width), h = toInt32(sourceRect.height);
+  std::int64_t dx = toInt32(destPoint.x), dy = toInt32(destPoint.y);
   // Clip against the source, then the destination, moving both corners alike.
   if (sx < 0) { w += sx; dx -= sx; sx = 0; }
   if (sy < 0) { h += sy; dy -= sy; sy = 0; }
   if (dx < 0) { w += dx; sx -= dx; dx = 0; }
   if (dy < 0) { h += dy; sy -= dy; dy = 0; }
-  w = std::min({w, source.mWidth - sx, mWidth - dx});
-  h = std::min({h, source.mHeight - sy, mHeight - dy});
+  w = std::min({w, std::int64_t(source.mWidth) - sx, std::int64_t(mWidth) - dx});
+  h = std::min({h, std::int64_t(source.mHeight) - sy, std::int64_t(mHeight) - dy});
   if (w <= 0 || h <= 0) return;
   // A copy of a bitmap onto itself may overlap: work from a copy of the rows.
   std::vector<std::uint32_t> scratch;
@@ -132,10 +134,12 @@ void BitmapData::draw(const BitmapData& source, const geom::Matrix* matrix, bool
     xs[i] = p.x;
     ys[i] = p.y;
   }
-  int x0 = std::max(0, int(std::floor(*std::min_element(xs, xs + 4))));
-  int y0 = std::max(0, int(std::floor(*std::min_element(ys, ys + 4))));
-  int x1 = std::min(mWidth, int(std::ceil(*std::max_element(xs, xs + 4))));
-  int y1 = std::min(mHeight, int(std::ceil(*std::max_element(ys, ys + 4))));
+  // Kept within the bitmap before converting, so a far or undefined corner never reaches an int cast.
+  auto within = [](double v, int size) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, double(size)); };
+  int x0 = int(std::floor(within(*std::min_element(xs, xs + 4), mWidth)));
+  int y0 = int(std::floor(within(*std::min_element(ys, ys + 4), mHeight)));
+  int x1 = int(std::ceil(within(*std::max_element(xs, xs + 4), mWidth)));
+  int y1 = int(std::ceil(within(*std::max_element(ys, ys + 4), mHeight)));
   auto texel = [&](int x, int y) -> Pm {
     if (x < 0 || y < 0 || x >= source.mWidth || y >= source.mHeight) return {};
     std::uint32_t c = source.mPixels[std::size_t(y) * source.mWidth + x];
@@ -144,7 +148,7 @@ void BitmapData::draw(const BitmapData& source, const geom::Matrix* matrix, bool
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
       geom::Point p = inverse.transformPoint({x + 0.5, y + 0.5});
-      if (p.x < 0 || p.y < 0 || p.x >= sw || p.y >= sh) continue;
+      if (!(p.x >= 0 && p.y >= 0 && p.x < sw && p.y < sh)) continue;
       Pm s;
       if (smoothing) {
         double fx = p.x - 0.5, fy = p.y - 0.5;

@@ -69,6 +69,20 @@ TEST(BitmapData, FillRectAndCopyPixelsClipToBothBitmaps) {
   EXPECT_EQ(row.getPixel32(3, 0), 0xFF000002u);
 }
 
+// Rectangles at the ends of the integer range clip to nothing instead of overflowing.
+TEST(BitmapData, CopyPixelsFromFarOutsideCopiesNothing) {
+  BitmapData src(4, 4, true, 0xFFFF0000);
+  BitmapData dst(4, 4, true, 0xFF00FF00);
+  const double lowest = -2147483648.0;
+  dst.copyPixels(src, Rectangle(lowest, 0, 10, 4), Point(0, 0));
+  dst.copyPixels(src, Rectangle(-5, 0, lowest, 4), Point(0, 0));
+  dst.copyPixels(src, Rectangle(0, 0, 4, 4), Point(2147483647.0, lowest));
+  dst.fillRect(Rectangle(2147483647.0, 0, 10, 4), 0xFF0000FF);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.getPixel32(x, y), 0xFF00FF00u) << x << "," << y;
+  }
+}
+
 TEST(BitmapData, DrawScalesThroughAMatrix) {
   BitmapData src(4, 4, true, 0xFFFF0000);
   src.fillRect(Rectangle(2, 0, 2, 4), 0xFF0000FF);
