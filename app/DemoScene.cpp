@@ -1,4 +1,5 @@
 #include "app/DemoScene.h"
+#include "app/TextDemo.h"
 
 #include <algorithm>
 #include <array>
@@ -210,6 +211,11 @@ void DemoScene::build() {
   mFollower->setY(mHeight * 0.8);
   mFollower->setTouchable(false);
   addChild(mFollower);
+
+  // Text: bitmap fonts and platform text (kept in a class of its own).
+  auto text = std::make_shared<TextDemo>(mWidth, mHeight);
+  text->setY(mHeight * 0.41);
+  addChild(text);
 
   addEventListener("enterFrame", engine::events::EventListener::member(this, &DemoScene::onEnterFrame));
   host->stage()->addEventListener("touch", engine::events::EventListener::member(this, &DemoScene::onTouch));
