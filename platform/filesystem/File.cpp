@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <system_error>
 
 #ifndef DRIFTON_BUNDLE_DIR
@@ -33,6 +34,8 @@ fs::path executableDirectory() {
 fs::path searchRoot() {
   if (!overrideRoot().empty()) return overrideRoot();
   std::error_code ec;
+  // A packaged or moved program can be pointed at its assets without rebuilding.
+  if (const char* env = std::getenv("DRIFTON_BUNDLE_DIR"); env && *env && fs::is_directory(env, ec)) return fs::path(env);
   fs::path exeDir = executableDirectory();
   if (!exeDir.empty() && fs::is_directory(exeDir / "bundle", ec)) return exeDir / "bundle";
   return fs::path(DRIFTON_BUNDLE_DIR);

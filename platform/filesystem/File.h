@@ -16,8 +16,8 @@ class File : public Object {
   File() = default;
   explicit File(std::filesystem::path nativePath);
 
-  // The asset root: an override when one is set, else "bundle" beside the executable, else the
-  // bundle of the source tree the program was built from.
+  // The asset root: an override when one is set, else the folder named by DRIFTON_BUNDLE_DIR, else
+  // "bundle" beside the executable, else the bundle of the source tree the program was built from.
   static File applicationDirectory();
   // Points the asset root elsewhere (tests, a packaged layout); an empty path restores the search.
   static void setApplicationDirectory(const std::filesystem::path& path);

@@ -128,3 +128,19 @@ TEST_F(FileTest, ClosingALoaderStopsItsEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileRootTest, TheRootIsFoundWithoutTheWorkingDirectory) {
+  File::setApplicationDirectory({});
+  auto cwd = fs::current_path();
+  fs::current_path(fs::temp_directory_path());
+  File root = File::applicationDirectory();
+  fs::current_path(cwd);
+  EXPECT_TRUE(root.resolvePath("sound").isDirectory()) << root.nativePath();
+  setenv("DRIFTON_BUNDLE_DIR", fs::temp_directory_path().c_str(), 1);
+  EXPECT_EQ(File::applicationDirectory().nativePath(), fs::temp_directory_path());
+  unsetenv("DRIFTON_BUNDLE_DIR");
+}
+
+}  // namespace
