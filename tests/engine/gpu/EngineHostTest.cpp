@@ -5,6 +5,8 @@
 #include "engine/gpu/Quad.h"
 #include "engine/gpu/Texture.h"
 #include "engine/scene/EnterFrameEvent.h"
+#include "engine/scene/KeyboardEvent.h"
+#include "engine/scene/ResizeEvent.h"
 #include "engine/scene/Touch.h"
 #include "engine/scene/TouchEvent.h"
 #include "platform/Clock.h"
@@ -12,6 +14,8 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/TextFieldView.h"
 #include "platform/display3D/Stage3D.h"
+#include "platform/events/Keyboard.h"
+#include "platform/events/KeyboardEvent.h"
 #include "platform/events/MouseEvent.h"
 #include "tests/engine/gpu/EngineFixture.h"
 
@@ -254,4 +258,55 @@ TEST_F(EngineHost, BatchesOutliveTheirHost) {
   engine.reset();
   EXPECT_EQ(Engine::current(), nullptr);
   EXPECT_NO_THROW(batch->dispose());
+}
+
+TEST_F(EngineHost, KeysReachTheTreeOnlyWhileStarted) {
+  createEngine();
+  int keys = 0;
+  root().addEventListener("keyDown", engine::events::EventListener([&](engine::events::KeyboardEvent& e) {
+    ++keys;
+    e.preventDefault();
+  }));
+  engine->stop();
+  platform::events::KeyboardEvent whileStopped("keyDown", 0, platform::events::Keyboard::BACK);
+  nativeStage->dispatchEvent(whileStopped);
+  EXPECT_EQ(keys, 0);
+  EXPECT_FALSE(whileStopped.isDefaultPrevented());
+  engine->start();
+  platform::events::KeyboardEvent whileStarted("keyDown", 0, platform::events::Keyboard::BACK);
+  nativeStage->dispatchEvent(whileStarted);
+  EXPECT_EQ(keys, 1);
+  EXPECT_TRUE(whileStarted.isDefaultPrevented()) << "a prevented engine key prevents the native default";
+}
+
+// A resize that arrives before the context is delivered to the stage once the context is there.
+TEST_F(EngineHost, ResizeWaitsForTheContext) {
+  nativeStage = std::make_unique<platform::display::Stage>(surface.get(), kWidth, kHeight);
+  engine = std::make_unique<Engine>(engine::core::RootClass::of<engine::display::Sprite>("Sprite"),
+                                    nativeStage.get());
+  int width = 0, height = 0;
+  engine->stage()->addEventListener("resize", engine::events::EventListener([&](engine::events::ResizeEvent& e) {
+    width = e.width();
+    height = e.height();
+  }));
+  nativeStage->setSize(50, 40);
+  platform::events::NativeEvent resize("resize");
+  nativeStage->dispatchEvent(resize);
+  EXPECT_EQ(width, 0);
+  ASSERT_TRUE(pumpUntil([&] { return engine->root() != nullptr; }));
+  EXPECT_EQ(width, 50);
+  EXPECT_EQ(height, 40);
+}
+
+TEST_F(EngineHost, SettingsThatMustPrecedeTheHost) {
+  createEngine();
+  EXPECT_THROW(Engine::handleLostContext(true), platform::IllegalOperationError);
+  EXPECT_FALSE(Engine::handleLostContext());
+  EXPECT_THROW(Engine::multitouchEnabled(true), platform::IllegalOperationError);
+  EXPECT_FALSE(Engine::multitouchEnabled());
+  Rectangle viewPort(1, 2, 3, 4);
+  engine->viewPort(viewPort);
+  viewPort.x = 9;
+  EXPECT_EQ(engine->viewPort().x, 1);
+  EXPECT_EQ(&engine->viewPort(), &engine->viewPort());
 }
