@@ -15,6 +15,7 @@
 #include "engine/gpu/Sprite3D.h"
 #include "engine/gpu/Texture.h"
 #include "engine/scene/EnterFrameEvent.h"
+#include "engine/scene/ResizeEvent.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/Touch.h"
 #include "engine/scene/TouchEvent.h"
@@ -219,6 +220,11 @@ void DemoScene::build() {
 
   addEventListener("enterFrame", engine::events::EventListener::member(this, &DemoScene::onEnterFrame));
   host->stage()->addEventListener("touch", engine::events::EventListener::member(this, &DemoScene::onTouch));
+  // A resized window shows the whole stage, scaled to the new size.
+  host->stage()->addEventListener("resize", engine::events::EventListener([](engine::events::ResizeEvent& e) {
+    if (auto* current = engine::core::Engine::current())
+      current->viewPort(Rectangle(0, 0, e.width(), e.height()));
+  }));
 }
 
 void DemoScene::onEnterFrame(engine::events::Event& event) {
