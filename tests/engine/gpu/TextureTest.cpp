@@ -11,6 +11,7 @@
 #include "engine/gpu/TextureOptions.h"
 #include "engine/gpu/TouchMarker.h"
 #include "engine/gpu/VertexData.h"
+#include "platform/ByteArray.h"
 #include "platform/Errors.h"
 #include "tests/engine/gpu/EngineFixture.h"
 
@@ -204,4 +205,30 @@ TEST_F(Textures, EmptyTexturesStartTransparent) {
   root().addChild(image);
   renderFrame();
   EXPECT_TRUE(enginetest::near(pixel(32, 32), 0xFF00FF00));
+}
+
+// A compressed container goes from its header to a native texture of its size and format.
+TEST_F(Textures, AtfTextureDraws) {
+  // Older layout, format 3 (colour blocks), 4 x 4 pixels, one level: an S3TC block of solid red and
+  // empty sections for the other block families.
+  std::vector<uint8_t> bytes = {'A', 'T', 'F', 0, 0, 0, 3, 2, 2, 1};
+  const std::vector<uint8_t> block = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
+  bytes.insert(bytes.end(), {0, 0, 8});
+  bytes.insert(bytes.end(), block.begin(), block.end());
+  bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0});
+  std::shared_ptr<Texture> texture;
+  try {
+    texture = Texture::fromAtfData(std::make_shared<platform::ByteArray>(bytes), 1, false);
+  } catch (const platform::Error& e) {
+    GTEST_SKIP() << "this GPU takes no S3TC blocks: " << e.message();
+  }
+  EXPECT_EQ(texture->format(), "compressed");
+  EXPECT_FALSE(texture->premultipliedAlpha());
+  EXPECT_EQ(texture->width(), 4);
+  auto image = std::make_shared<engine::display::Image>(texture);
+  image->setScaleX(8);
+  image->setScaleY(8);
+  root().addChild(image);
+  renderFrame();
+  EXPECT_TRUE(enginetest::near(pixel(16, 16), 0xFFFF0000, 8));
 }
