@@ -107,7 +107,7 @@ std::string AssetSource::typeName() const {
         case platform::Variant::Type::Boolean: return "Boolean";
         case platform::Variant::Type::Number: {
           double v = other.toNumber();
-          if (std::floor(v) == v && std::abs(v) < 2147483648.0) return v >= 0 ? "int" : "int";
+          if (std::floor(v) == v && std::abs(v) < 2147483648.0) return "int";
           return "Number";
         }
         case platform::Variant::Type::String: return "String";
@@ -123,16 +123,8 @@ std::string AssetSource::typeName() const {
 // ---- construction and settings ------------------------------------------------------------------
 
 AssetManager::AssetManager(double scaleFactor, bool useMipmaps)
-    : mDefaultTextureOptions(std::make_shared<textures::TextureOptions>(1.0, useMipmaps, "bgra", false)) {
-  // The constructor keeps its argument as given; only the setter replaces values not above 0.
-  mDefaultTextureOptions->scale(1.0);
-  if (scaleFactor > 0) {
-    mDefaultTextureOptions->scale(scaleFactor);
-  } else {
-    auto raw = std::make_shared<textures::TextureOptions>(scaleFactor, useMipmaps, "bgra", false);
-    mDefaultTextureOptions = raw;
-  }
-}
+    // The options' constructor keeps the scale as given; only the setter replaces values not above 0.
+    : mDefaultTextureOptions(std::make_shared<textures::TextureOptions>(scaleFactor, useMipmaps, "bgra", false)) {}
 
 AssetManager::~AssetManager() { *mAlive = false; }
 
@@ -443,7 +435,7 @@ std::string AssetManager::enqueueWithName(const AssetSource& assetIn, const std:
                                           const textures::TextureOptions* options) {
   AssetSource asset = assetIn;
   if (asset.kind == AssetSource::Kind::File) asset = AssetSource(platform::filesystem::unescapeUrl(assetIn.file.url()));
-  std::string name = nameIn ? *nameIn : getName(assetIn.kind == AssetSource::Kind::Class ? assetIn : assetIn);
+  std::string name = nameIn ? *nameIn : getName(assetIn);
   std::shared_ptr<textures::TextureOptions> entryOptions =
       options ? options->clone() : mDefaultTextureOptions->clone();
   log("Enqueuing '" + name + "'");

@@ -179,13 +179,16 @@ std::string TextField::text() const {
 
 void TextField::setText(const std::string& value) {
   mChars.clear();
-  for (std::uint32_t c : decodeUtf8(value)) mChars.push_back(c == '\r' ? '\n' : c);
-  // "\r\n" counts as one break.
-  for (std::size_t i = 1; i < mChars.size(); ++i)
-    if (mChars[i] == '\n' && mChars[i - 1] == '\n' && value.find("\r\n") != std::string::npos) {
-      mChars.erase(mChars.begin() + long(i));
-      break;
+  // "\r\n" and a lone "\r" both break the line once.
+  auto chars = decodeUtf8(value);
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    if (chars[i] == '\r') {
+      mChars.push_back('\n');
+      if (i + 1 < chars.size() && chars[i + 1] == '\n') ++i;
+    } else {
+      mChars.push_back(chars[i]);
     }
+  }
   mFormats.assign(mChars.size(), mDefaultFormat);
   invalidate();
 }

@@ -23,3 +23,11 @@ TEST(ImageDecoderTest, RefusesJunkAndTruncatedFiles) {
   EXPECT_THROW(ImageDecoder::decode(png.data(), 40), platform::IOError);
   EXPECT_THROW(ImageDecoder::decode(nullptr, 0), platform::IOError);
 }
+
+TEST(ImageDecoderTest, DecodesTheFirstFrameOfAGif) {
+  // A 1 x 1 GIF with a two-colour table (red, black) whose only pixel is colour 0.
+  std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0, 0, 0, 0, 0,
+                                   0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
+  auto bitmap = ImageDecoder::decode(gif.data(), gif.size());
+  EXPECT_EQ(bitmap->getPixel32(0, 0), 0xFFFF0000u);
+}

@@ -76,3 +76,13 @@ TEST(PlatformTextTest, DrawsAtTheMatrixScaleWithFilters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlatformTextTest, LineBreaksOfEveryKindCountOnce) {
+  TextField field;
+  field.setText("a\r\nb\rc\n\nd");
+  EXPECT_EQ(field.text(), "a\nb\nc\n\nd");
+}
+
+}  // namespace
