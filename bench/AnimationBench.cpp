@@ -86,6 +86,39 @@ static void BM_MotionFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_MotionFrames)->Iterations(600);
 
+// 200 dynamic-map targets whose tweened property is a method ("setter" called with each value), 600 frames.
+static void BM_MotionMethodFrames(benchmark::State& state) {
+  using namespace engine::motion;
+  double nowMs = 0;
+  Ticker::setClock([&nowMs] { return nowMs; });
+  Ticker::tick();
+  std::vector<std::shared_ptr<Motion>> tweens;
+  double sink = 0;
+  platform::VariantFunction level([&sink](const platform::VariantArray& args) {
+    if (!args.empty()) sink += args[0].toNumber();
+    return platform::Variant(0);
+  });
+  for (int i = 0; i < 200; ++i) {
+    auto target = std::make_shared<platform::VariantMap>();
+    target->set("level", level);
+    tweens.push_back(Motion::to(platform::Variant(target), 30, Vars().set("level", 100 + i)));
+  }
+  for (int i = 0; i < 12; ++i) {
+    nowMs += 16;
+    Ticker::tick();
+  }
+  bench::AllocationScope allocs;
+  for (auto _ : state) {
+    nowMs += 16;
+    Ticker::tick();
+  }
+  state.counters["allocs"] = static_cast<double>(allocs.count());
+  benchmark::DoNotOptimize(sink);
+  for (auto& t : tweens) t->kill();
+  Ticker::setClock(nullptr);
+}
+BENCHMARK(BM_MotionMethodFrames)->Iterations(600);
+
 // 10,000 tweens and delayed calls on a juggler, a tenth of them finishing and replaced every frame.
 static void BM_JugglerChurn(benchmark::State& state) {
   using namespace engine::animation;

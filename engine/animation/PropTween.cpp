@@ -20,7 +20,9 @@ PropTween::PropTween(const platform::Variant& target, const std::string& propert
 
 void PropTween::write(double value) const {
   if (f) {
-    access.call(platform::VariantArray{value});
+    mArgument.resize(1);
+    mArgument[0] = value;
+    access.call(mArgument);
   } else {
     access.set(value);
   }

@@ -31,6 +31,10 @@ class PropTween {
   // Index of the target in a multi-target tween.
   std::size_t targetIndex = 0;
   engine::animation::TargetProperty access;
+
+ private:
+  // The argument list of a method property, reused by every write.
+  mutable platform::VariantArray mArgument;
 };
 
 }  // namespace engine::motion
