@@ -121,6 +121,8 @@ Result runEngine(int n) {
       images[i]->setY(motions[i].y(t));
       images[i]->setRotation(motions[i].angle(t));
     }
+    // A whole frame: input, enter-frame, juggler, then drawing.
+    host.advanceTime(1.0 / 60);
     host.render();
     const auto end = std::chrono::steady_clock::now();
     if (frame >= kWarmup) {
