@@ -119,6 +119,40 @@ static void BM_MotionMethodFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_MotionMethodFrames)->Iterations(600);
 
+// 200 tweens whose "onUpdate" takes the tween itself ("{self}") as its parameter, 600 frames.
+static void BM_MotionSelfParamFrames(benchmark::State& state) {
+  using namespace engine::motion;
+  double nowMs = 0;
+  Ticker::setClock([&nowMs] { return nowMs; });
+  Ticker::tick();
+  std::vector<std::shared_ptr<Node>> nodes;
+  std::vector<std::shared_ptr<Motion>> tweens;
+  double sink = 0;
+  platform::VariantFunction onUpdate([&sink](const platform::VariantArray& args) {
+    if (auto tween = args.empty() ? nullptr : args[0].as<Animation>()) sink += tween->time();
+    return platform::Variant();
+  });
+  for (int i = 0; i < 200; ++i) {
+    nodes.push_back(std::make_shared<Node>());
+    tweens.push_back(Motion::to(nodes.back(), 30,
+                                Vars().set("x", 100 + i).onUpdate(onUpdate, platform::Variant::array({"{self}"}))));
+  }
+  for (int i = 0; i < 12; ++i) {
+    nowMs += 16;
+    Ticker::tick();
+  }
+  bench::AllocationScope allocs;
+  for (auto _ : state) {
+    nowMs += 16;
+    Ticker::tick();
+  }
+  state.counters["allocs"] = static_cast<double>(allocs.count());
+  benchmark::DoNotOptimize(sink);
+  for (auto& t : tweens) t->kill();
+  Ticker::setClock(nullptr);
+}
+BENCHMARK(BM_MotionSelfParamFrames)->Iterations(600);
+
 // 10,000 tweens and delayed calls on a juggler, a tenth of them finishing and replaced every frame.
 static void BM_JugglerChurn(benchmark::State& state) {
   using namespace engine::animation;

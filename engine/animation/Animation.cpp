@@ -288,13 +288,29 @@ void Animation::_call(const Variant& callback, const Variant& params) {
     return;
   }
   const VariantArray& args = *params.arrayPtr();
-  for (const auto& v : args) {
-    if (v.isString() && v.string() == VarKeys::self) {
-      callback.call(_swapSelfInParams(args));
-      return;
-    }
+  bool hasSelf = false;
+  for (const auto& v : args) hasSelf = hasSelf || (v.isString() && v.string() == VarKeys::self);
+  if (!hasSelf) {
+    callback.call(args);
+    return;
   }
-  callback.call(args);
+  if (_selfArgsInUse) {  // called again from inside the callback
+    callback.call(_swapSelfInParams(args));
+    return;
+  }
+  auto self = shared_from_this();
+  struct Release {
+    Animation& a;
+    ~Release() {
+      a._selfArgs.clear();  // keeps the storage, lets go of the animation
+      a._selfArgsInUse = false;
+    }
+  } release{*this};
+  _selfArgsInUse = true;
+  _selfArgs.assign(args.begin(), args.end());
+  for (auto& v : _selfArgs)
+    if (v.isString() && v.string() == VarKeys::self) v = Variant(self);
+  callback.call(_selfArgs);
 }
 
 }  // namespace engine::motion

@@ -116,6 +116,11 @@ class Animation : public platform::Object, public std::enable_shared_from_this<A
 
   // Optional positions: null and undefined mean "not given".
   static bool _given(const Variant& v) { return !v.isNullish(); }
+
+ private:
+  // Parameters with the animation swapped in, reused by every call; emptied after each call.
+  platform::VariantArray _selfArgs;
+  bool _selfArgsInUse = false;
 };
 
 }  // namespace engine::motion
