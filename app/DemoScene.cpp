@@ -5,9 +5,12 @@
 #include <array>
 #include <cmath>
 
+#include "engine/animation/Back.h"
 #include "engine/animation/Juggler.h"
+#include "engine/animation/Motion.h"
 #include "engine/animation/Transitions.h"
 #include "engine/animation/Tween.h"
+#include "engine/animation/Vars.h"
 #include "engine/gpu/Engine.h"
 #include "engine/gpu/FragmentFilter.h"
 #include "engine/gpu/Image.h"
@@ -248,12 +251,19 @@ void DemoScene::onEnterFrame(engine::events::Event& event) {
 
 void DemoScene::onTouch(engine::events::Event& event) {
   auto& touchEvent = dynamic_cast<engine::events::TouchEvent&>(event);
-  for (const char* phase : {"began", "moved", "hover"}) {
-    if (auto* touch = touchEvent.getTouch(engine::core::Engine::current()->stage(), phase)) {
-      mFollower->setX(touch->globalX());
-      mFollower->setY(touch->globalY());
-      return;
-    }
+  auto* stage = engine::core::Engine::current()->stage();
+  const platform::Variant follower(std::static_pointer_cast<platform::Object>(mFollower));
+  // A tap sends the ball over with the tweening library; a drag carries it directly.
+  if (auto* touch = touchEvent.getTouch(stage, "began")) {
+    engine::motion::Motion::to(follower, 0.35,
+                               engine::motion::Vars()
+                                   .set("x", touch->globalX())
+                                   .set("y", touch->globalY())
+                                   .ease(engine::motion::Back::easeOut));
+  } else if (auto* drag = touchEvent.getTouch(stage, "moved")) {
+    engine::motion::Motion::killTweensOf(follower);
+    mFollower->setX(drag->globalX());
+    mFollower->setY(drag->globalY());
   }
 }
 

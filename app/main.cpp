@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
+#include "engine/animation/Ticker.h"
 #include "engine/gpu/Engine.h"
 #include "platform/Errors.h"
 #include "platform/NativeWindow.h"
@@ -74,6 +75,11 @@ int main(int argc, char** argv) {
     std::multimap<int, std::pair<double, double>> taps;
     if (!cl->tapsFile.empty()) taps = readTaps(cl->tapsFile);
 
+    // The tweening library keeps its own clock on the native frame, so it runs even while the host is stopped.
+    window.stage().addEventListener(platform::events::NativeEvent::ENTER_FRAME,
+                                    platform::events::NativeListener([](platform::events::NativeEvent&) {
+                                      engine::motion::Ticker::tick();
+                                    }));
     engine::core::Engine::handleLostContext(true);
     engine::core::Engine host(engine::core::RootClass::of<app::DemoScene>("app::DemoScene"), &window.stage());
     host.showStats(true);
