@@ -1,4 +1,5 @@
 #include "platform/Json.h"
+#include "platform/Utf8.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -58,25 +59,6 @@ Json_t fromVariant(const Variant& v, int depth) {
   }
 }
 
-void appendUtf8(std::string& out, std::uint32_t c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
 enum class Encoding { Utf8, Utf16BE, Utf16LE, Utf32BE, Utf32LE };
 
 }  // namespace
@@ -113,7 +95,7 @@ std::string decodeUnicodeText(const std::uint8_t* b, std::size_t n) {
       std::uint32_t c = enc == Encoding::Utf32BE
                             ? (std::uint32_t(b[i]) << 24 | b[i + 1] << 16 | b[i + 2] << 8 | b[i + 3])
                             : (std::uint32_t(b[i + 3]) << 24 | b[i + 2] << 16 | b[i + 1] << 8 | b[i]);
-      appendUtf8(out, c);
+      utf8::append(out, c);
     }
     return out;
   }
@@ -129,7 +111,7 @@ std::string decodeUnicodeText(const std::uint8_t* b, std::size_t n) {
         i += 2;
       }
     }
-    appendUtf8(out, c);
+    utf8::append(out, c);
   }
   return out;
 }

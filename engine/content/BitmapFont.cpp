@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/Number.h"
 #include "platform/NumberParsing.h"
+#include "platform/Utf8.h"
 #include "platform/xml/XMLDocument.h"
 
 namespace engine::text {
@@ -119,21 +120,7 @@ void BitmapFont::toCodeUnits(const std::string& text, std::vector<std::int32_t>&
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n;) {
-    std::uint32_t c = s[i];
-    std::size_t len = 1;
-    if (c >= 0xF0 && i + 3 < n) {
-      c = (c & 0x07) << 18 | (s[i + 1] & 0x3F) << 12 | (s[i + 2] & 0x3F) << 6 | (s[i + 3] & 0x3F);
-      len = 4;
-    } else if (c >= 0xE0 && i + 2 < n) {
-      c = (c & 0x0F) << 12 | (s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F);
-      len = 3;
-    } else if (c >= 0xC0 && i + 1 < n) {
-      c = (c & 0x1F) << 6 | (s[i + 1] & 0x3F);
-      len = 2;
-    } else if (c >= 0x80) {
-      c = 0xFFFD;
-    }
-    i += len;
+    std::uint32_t c = platform::utf8::next(s, n, i);
     if (c >= 0x10000) {
       c -= 0x10000;
       result.push_back(std::int32_t(0xD800 + (c >> 10)));

@@ -1,4 +1,5 @@
 #include "platform/filesystem/File.h"
+#include "platform/Utf8.h"
 
 #include <SDL.h>
 
@@ -53,19 +54,6 @@ bool isWithin(const fs::path& path, const fs::path& root) {
 
 bool hasParentSegment(const fs::path& relative) {
   return std::any_of(relative.begin(), relative.end(), [](const fs::path& s) { return s == ".."; });
-}
-
-void appendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += char(code);
-  } else if (code < 0x800) {
-    out += char(0xC0 | (code >> 6));
-    out += char(0x80 | (code & 0x3F));
-  } else {
-    out += char(0xE0 | (code >> 12));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  }
 }
 
 int hexValue(char c) {
@@ -178,7 +166,7 @@ std::string unescapeUrl(std::string_view text) {
       if (i + 5 < text.size() + 0 && (text[i + 1] == 'u' || text[i + 1] == 'U')) {
         int a = hexValue(text[i + 2]), b = hexValue(text[i + 3]), c = hexValue(text[i + 4]), d = hexValue(text[i + 5]);
         if (a >= 0 && b >= 0 && c >= 0 && d >= 0) {
-          appendUtf8(out, std::uint32_t((a << 12) | (b << 8) | (c << 4) | d));
+          utf8::append(out, std::uint32_t((a << 12) | (b << 8) | (c << 4) | d));
           i += 5;
           continue;
         }

@@ -14,6 +14,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/filesystem/File.h"
 #include "platform/filters/BitmapFilter.h"
+#include "platform/Utf8.h"
 
 namespace platform::text {
 
@@ -49,38 +50,10 @@ TTF_Font* openFont(int pixels, bool bold, bool italic) {
   return font;
 }
 
-void appendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
 std::vector<std::uint32_t> decodeUtf8(const std::string& s) {
   std::vector<std::uint32_t> out;
   const auto* b = reinterpret_cast<const unsigned char*>(s.data());
-  for (std::size_t i = 0; i < s.size();) {
-    std::uint32_t c = b[i];
-    int len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (i + len > s.size()) len = 1;
-    if (len == 2) c = (c & 0x1F) << 6 | (b[i + 1] & 0x3F);
-    if (len == 3) c = (c & 0x0F) << 12 | (b[i + 1] & 0x3F) << 6 | (b[i + 2] & 0x3F);
-    if (len == 4) c = (c & 0x07) << 18 | (b[i + 1] & 0x3F) << 12 | (b[i + 2] & 0x3F) << 6 | (b[i + 3] & 0x3F);
-    if (len == 1 && c >= 0x80) c = 0xFFFD;
-    out.push_back(c);
-    i += std::size_t(len);
-  }
+  for (std::size_t i = 0; i < s.size();) out.push_back(utf8::next(b, s.size(), i));
   return out;
 }
 
@@ -173,7 +146,7 @@ void TextField::setWordWrap(bool value) {
 
 std::string TextField::text() const {
   std::string out;
-  for (std::uint32_t c : mChars) appendUtf8(out, c);
+  for (std::uint32_t c : mChars) utf8::append(out, c);
   return out;
 }
 
@@ -262,10 +235,8 @@ void TextField::setHtmlText(const std::string& html) {
         }
       }
     }
-    auto chars = decodeUtf8(html.substr(i, 1 + (static_cast<unsigned char>(c) >= 0xF0 ? 3 : static_cast<unsigned char>(c) >= 0xE0 ? 2 : static_cast<unsigned char>(c) >= 0xC0 ? 1 : 0)));
-    std::size_t len = 1 + (static_cast<unsigned char>(c) >= 0xF0 ? 3 : static_cast<unsigned char>(c) >= 0xE0 ? 2 : static_cast<unsigned char>(c) >= 0xC0 ? 1 : 0);
-    for (std::uint32_t ch : chars) push(ch == '\r' ? '\n' : ch);
-    i += len;
+    const std::uint32_t ch = utf8::next(reinterpret_cast<const unsigned char*>(html.data()), html.size(), i);
+    push(ch == '\r' ? '\n' : ch);
   }
   // A closing paragraph at the very end adds no empty line.
   if (!mChars.empty() && mChars.back() == '\n') {
@@ -302,7 +273,7 @@ void TextField::layout() {
 
   auto textOf = [&](std::size_t b, std::size_t e) {
     std::string s;
-    for (std::size_t i = b; i < e; ++i) appendUtf8(s, mChars[i]);
+    for (std::size_t i = b; i < e; ++i) utf8::append(s, mChars[i]);
     return s;
   };
   // Width of characters b..e, measured run by run of equal style.
@@ -385,14 +356,14 @@ void TextField::drawTo(display::BitmapData& target, const geom::Matrix& matrix, 
     if (line.align == "center") x += std::max(0.0, space / 2);
     else if (line.align == "right") x += std::max(0.0, space);
     for (const Run& run : line.runs) {
-      std::string utf8;
-      for (std::size_t i = run.begin; i < run.end; ++i) appendUtf8(utf8, mChars[i]);
-      if (utf8.empty()) continue;
+      std::string text;
+      for (std::size_t i = run.begin; i < run.end; ++i) utf8::append(text, mChars[i]);
+      if (text.empty()) continue;
       const TextFormat& f = mFormats[run.begin];
       TTF_Font* font = fontOf(f);
       TTF_SetFontStyle(font, f.underline.value_or(false) ? TTF_STYLE_UNDERLINE : TTF_STYLE_NORMAL);
       SDL_Color white{255, 255, 255, 255};
-      SDL_Surface* surface = TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
+      SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), white);
       TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
       if (!surface) continue;
       SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);

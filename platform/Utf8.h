@@ -1,0 +1,43 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// UTF-8 encoding and decoding shared by the text, JSON, file and font code.
+namespace platform::utf8 {
+
+// Appends one code point; surrogates and values past U+10FFFF become U+FFFD.
+inline void append(std::string& out, std::uint32_t c) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+// Reads the code point at `i` of `n` bytes and moves `i` past it. A stray or cut-off byte reads as
+// U+FFFD and is skipped alone, so decoding never runs past the end.
+inline std::uint32_t next(const unsigned char* s, std::size_t n, std::size_t& i) {
+  std::uint32_t c = s[i];
+  std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  if (i + len > n) len = 1;
+  if (len == 2) c = (c & 0x1F) << 6 | (s[i + 1] & 0x3F);
+  if (len == 3) c = (c & 0x0F) << 12 | (s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F);
+  if (len == 4) c = (c & 0x07) << 18 | (s[i + 1] & 0x3F) << 12 | (s[i + 2] & 0x3F) << 6 | (s[i + 3] & 0x3F);
+  if (len == 1 && c >= 0x80) c = 0xFFFD;
+  i += len;
+  return c;
+}
+
+}  // namespace platform::utf8

@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Utf8.h"
+
+TEST(Utf8, RoundTripsAndReplacesBrokenBytes) {
+  std::string s;
+  for (std::uint32_t c : {0x41u, 0xE9u, 0x416u, 0x20ACu, 0x1F600u}) platform::utf8::append(s, c);
+  EXPECT_EQ(s, "A\xC3\xA9\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80");
+  std::string bad;
+  platform::utf8::append(bad, 0xD800);  // a lone surrogate cannot be encoded
+  EXPECT_EQ(bad, "\xEF\xBF\xBD");
+  const std::string cut = "\xE2\x82";  // cut off: each byte reads alone as U+FFFD
+  std::size_t i = 0;
+  const auto* b = reinterpret_cast<const unsigned char*>(cut.data());
+  EXPECT_EQ(platform::utf8::next(b, cut.size(), i), 0xFFFDu);
+  EXPECT_EQ(i, 1u);
+  i = 0;
+  const auto* good = reinterpret_cast<const unsigned char*>(s.data());
+  std::vector<std::uint32_t> back;
+  while (i < s.size()) back.push_back(platform::utf8::next(good, s.size(), i));
+  EXPECT_EQ(back, (std::vector<std::uint32_t>{0x41, 0xE9, 0x416, 0x20AC, 0x1F600}));
+}
