@@ -285,3 +285,18 @@ TEST_F(Rendering, StageDrawsIntoABitmap) {
   auto transparent = engine->stage()->drawToBitmapData();
   EXPECT_EQ(transparent->getPixel32(40, 40) >> 24, 0u);
 }
+
+TEST_F(Rendering, StageDrawsIntoACallersBitmapOfAnotherSize) {
+  auto quad = std::make_shared<Quad>(16, 16, 0xff0000);
+  root().addChild(quad);
+  // Smaller than the back buffer: only its own pixels are written (the sanitizer build sees any overrun).
+  auto small = std::make_shared<platform::display::BitmapData>(10, 6, true, 0);
+  EXPECT_EQ(engine->stage()->drawToBitmapData(small, false), small);
+  EXPECT_TRUE(near(small->getPixel32(9, 5), 0xFFFF0000));
+  // Larger: the part outside the back buffer keeps what it had.
+  auto large = std::make_shared<platform::display::BitmapData>(kWidth + 20, kHeight + 10, true, 0x12345678);
+  engine->stage()->drawToBitmapData(large, false);
+  EXPECT_TRUE(near(large->getPixel32(4, 4), 0xFFFF0000));
+  EXPECT_EQ(large->getPixel32(kWidth + 5, 3), 0x12345678u);
+  EXPECT_EQ(large->getPixel32(3, kHeight + 5), 0x12345678u);
+}
