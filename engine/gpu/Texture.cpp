@@ -73,8 +73,11 @@ std::shared_ptr<Texture> Texture::empty(double width, double height, bool premul
   auto concrete = std::make_shared<ConcreteTexture>(nativeTexture, format, actualWidth, actualHeight, mipMapping,
                                                     premultipliedAlpha, optimizeForRenderToTexture, scale, repeat);
   ConcreteTexture* raw = concrete.get();
-  // A new native texture holds no defined content: start from transparent black.
+  // A new native texture holds no defined content: start from transparent black. Textures are also
+  // made while drawing (filter passes, text), so the target in use stays in use.
+  const auto target = context->renderTarget();
   concrete->clear();
+  if (target) context->setRenderToTexture(target);
   concrete->onRestore([raw] { raw->clear(); });
 
   if (actualWidth - origWidth < 0.001 && actualHeight - origHeight < 0.001) return concrete;

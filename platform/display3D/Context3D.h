@@ -83,6 +83,8 @@ class Context3D {
   void setRenderToTexture(const std::shared_ptr<textures::TextureBase>& texture, bool enableDepthAndStencil = false,
                           int antiAlias = 0, int surfaceSelector = 0, int colorOutputIndex = 0);
   void setRenderToBackBuffer();
+  // The texture drawn into, or null for the back buffer.
+  const std::shared_ptr<textures::TextureBase>& renderTarget() const { return mRenderTarget; }
 
   std::shared_ptr<VertexBuffer3D> createVertexBuffer(int numVertices, int data32PerVertex,
                                                      std::string_view bufferUsage = "staticDraw");

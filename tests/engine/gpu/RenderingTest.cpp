@@ -224,6 +224,47 @@ TEST_F(Rendering, FilterOutputReplacesTheObject) {
   EXPECT_TRUE(near(pixel(15, 15), 0xFF0000FF));
 }
 
+namespace {
+// Draws its input unchanged.
+class CopyFilter : public engine::filters::FragmentFilter {
+ public:
+  CopyFilter() { initialize(); }
+
+ protected:
+  void createPrograms() override { mProgram = assembleShader(); }
+  void activate(int32_t, platform::display3D::Context3D& context,
+                const std::shared_ptr<engine::textures::Texture>&) override {
+    context.setProgram(mProgram);
+  }
+
+ private:
+  std::shared_ptr<platform::display3D::Program3D> mProgram;
+};
+}  // namespace
+
+// A filter inside another filter's pass creates its textures mid-pass; the quads collected before it
+// still go into the outer pass texture, not to the screen.
+TEST_F(Rendering, NestedFilterKeepsTheOuterTarget) {
+  auto outer = std::make_shared<Sprite>();
+  auto red = std::make_shared<Quad>(20, 20, 0xff0000);
+  red->setX(10);
+  red->setY(10);
+  outer->addChild(red);
+  auto inner = std::make_shared<Sprite>();
+  auto green = std::make_shared<Quad>(10, 10, 0x00ff00);
+  green->setX(40);
+  green->setY(10);
+  inner->addChild(green);
+  inner->setFilter(std::make_shared<CopyFilter>());
+  outer->addChild(inner);
+  outer->setFilter(std::make_shared<CopyFilter>());
+  root().addChild(outer);
+  renderFrame();
+  EXPECT_TRUE(near(pixel(5, 5), 0xFF000000));
+  EXPECT_TRUE(near(pixel(25, 25), 0xFFFF0000));
+  EXPECT_TRUE(near(pixel(45, 15), 0xFF00FF00));
+}
+
 // Turned about its vertical axis, a 3D sprite's content is drawn narrower, centred on its pivot.
 TEST_F(Rendering, RotatedSprite3D) {
   auto sprite3D = std::make_shared<engine::display::Sprite3D>();
