@@ -363,9 +363,14 @@ void AssetManager::removeByteArray(const std::string& name, bool dispose) {
 
 void AssetManager::dispose() {
   for (const auto& entry : mTextures) entry.second->dispose();
-  for (const auto& entry : mAtlases) {
-    // An atlas texture that is also a plain texture was disposed just now.
-    if (!textureInUse(entry.second->texture().get(), entry.second.get(), true)) entry.second->dispose();
+  for (auto it = mAtlases.begin(); it != mAtlases.end(); ++it) {
+    // A texture that is also a plain texture, or that an earlier atlas shares, was disposed already.
+    const textures::Texture* texture = it->second->texture().get();
+    bool disposed = std::any_of(mTextures.begin(), mTextures.end(),
+                                [texture](const auto& entry) { return entry.second.get() == texture; }) ||
+                    std::any_of(mAtlases.begin(), it,
+                                [texture](const auto& entry) { return entry.second->texture().get() == texture; });
+    if (!disposed) it->second->dispose();
   }
   for (const auto& entry : mXmls) platform::system::System::disposeXML(entry.second.get());
   for (const auto& entry : mByteArrays) entry.second->clear();

@@ -12,11 +12,35 @@
 namespace engine::display {
 
 namespace {
-// The runtime's toFixed: one decimal below 100, none from 100 on.
+// The runtime's toFixed: one decimal below 100, none from 100 on. Rounds the exact value with
+// halves going up, where printf's own rounding would take 1.25 to 1.2.
 std::string fixed(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, value < 100 ? "%.1f" : "%.0f", value);
-  return text;
+  const int digits = value < 100 ? 1 : 0;
+  char text[1600];  // every digit of a double: the rounding looks only at the exact value
+  std::snprintf(text, sizeof text, "%.1100f", value);
+  std::string out(text);
+  const std::size_t point = out.find('.');
+  if (point == std::string::npos) return out;  // not a finite number
+  const bool up = out[point + 1 + std::size_t(digits)] >= '5';
+  out.resize(digits ? point + 1 + std::size_t(digits) : point);
+  if (up) {
+    std::size_t i = out.size();
+    while (i > 0) {
+      char& c = out[--i];
+      if (c == '.') continue;
+      if (c < '0' || c > '9') {
+        out.insert(i + 1, 1, '1');
+        break;
+      }
+      if (c != '9') {
+        ++c;
+        break;
+      }
+      c = '0';
+      if (i == 0) out.insert(0, 1, '1');
+    }
+  }
+  return out;
 }
 }  // namespace
 

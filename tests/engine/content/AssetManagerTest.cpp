@@ -314,6 +314,15 @@ TEST_F(AssetManagerTest, StoresReplaceAndListWithoutDisposingSharedTextures) {
   EXPECT_EQ(manager->getTexture("sheet"), nullptr);
 }
 
+TEST_F(AssetManagerTest, DisposeFreesATextureSharedByTwoAtlasesOnce) {
+  createEngine();
+  auto shared = std::make_shared<CountingTexture>(texture(8, 8));
+  manager->addTextureAtlas("x", std::make_shared<engine::textures::TextureAtlas>(shared));
+  manager->addTextureAtlas("y", std::make_shared<engine::textures::TextureAtlas>(shared));
+  manager->dispose();
+  EXPECT_EQ(shared->disposals, 1);
+}
+
 }  // namespace
 
 namespace {

@@ -45,6 +45,15 @@ TEST_F(StatsDisplayTest, ShowsThreeLinesAtOnceAndRefreshesAfterHalfASecond) {
   EXPECT_EQ(stats->text(), "FPS: 250\nMEM: 191\nDRW: 10");
 }
 
+TEST_F(StatsDisplayTest, HalvesRoundUpAsTheRuntimeFormatsThem) {
+  auto stats = std::make_shared<FixedMemoryStats>();
+  stats->bytes = 0;
+  stats->drawCount(12);
+  engine->stage()->addChild(stats);
+  frame(*stats, 0.8);  // 1.25 frames per second
+  EXPECT_EQ(stats->text(), "FPS: 1.3\nMEM: 0.0\nDRW: 10");
+}
+
 TEST_F(StatsDisplayTest, CountsOnlyWhileOnStageAndDrawsTheRealMemory) {
   auto stats = std::make_shared<engine::display::StatsDisplay>();
   engine->stage()->addChild(stats);
