@@ -26,12 +26,16 @@ inline void append(std::string& out, std::uint32_t c) {
   }
 }
 
-// Reads the code point at `i` of `n` bytes and moves `i` past it. A stray or cut-off byte reads as
-// U+FFFD and is skipped alone, so decoding never runs past the end.
+// Reads the code point at `i` of `n` bytes and moves `i` past it. A stray byte, or the lead byte of a
+// cut-off or broken sequence, reads as U+FFFD and is skipped alone, so decoding never runs past the end
+// and never swallows the character that follows.
 inline std::uint32_t next(const unsigned char* s, std::size_t n, std::size_t& i) {
   std::uint32_t c = s[i];
   std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
   if (i + len > n) len = 1;
+  for (std::size_t k = 1; k < len; ++k) {
+    if ((s[i + k] & 0xC0) != 0x80) len = 1;  // a broken sequence must not swallow the next character
+  }
   if (len == 2) c = (c & 0x1F) << 6 | (s[i + 1] & 0x3F);
   if (len == 3) c = (c & 0x0F) << 12 | (s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F);
   if (len == 4) c = (c & 0x07) << 18 | (s[i + 1] & 0x3F) << 12 | (s[i + 2] & 0x3F) << 6 | (s[i + 3] & 0x3F);

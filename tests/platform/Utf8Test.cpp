@@ -17,6 +17,11 @@ TEST(Utf8, RoundTripsAndReplacesBrokenBytes) {
   const auto* b = reinterpret_cast<const unsigned char*>(cut.data());
   EXPECT_EQ(platform::utf8::next(b, cut.size(), i), 0xFFFDu);
   EXPECT_EQ(i, 1u);
+  const std::string broken = "\xC3" "A";  // lead byte followed by plain ASCII: the 'A' survives
+  const auto* br = reinterpret_cast<const unsigned char*>(broken.data());
+  i = 0;
+  EXPECT_EQ(platform::utf8::next(br, broken.size(), i), 0xFFFDu);
+  EXPECT_EQ(platform::utf8::next(br, broken.size(), i), static_cast<std::uint32_t>('A'));
   i = 0;
   const auto* good = reinterpret_cast<const unsigned char*>(s.data());
   std::vector<std::uint32_t> back;
