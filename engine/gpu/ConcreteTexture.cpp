@@ -115,11 +115,12 @@ void ConcreteTexture::clear(uint32_t color, double alpha) {
                               platform::toInt32(utils::Color::getGreen(color) * alpha),
                               platform::toInt32(utils::Color::getBlue(color) * alpha));
 
-  context->setRenderToTexture(mBase, false, 0, 0, 0);
+  // Compressed textures cannot be drawn to: their clearing fails like any other and is skipped.
   try {
+    context->setRenderToTexture(mBase, false, 0, 0, 0);
     core::RenderSupport::clearContext(color, alpha);
   } catch (const std::exception& e) {
-    // The native texture was zero-filled when it was made, so it still holds transparent black.
+    // The texture keeps what it held; the back buffer is still made the target below.
     platform::trace(std::string("[Engine] Clearing a texture failed: ") + e.what());
   }
   context->setRenderToBackBuffer();

@@ -145,6 +145,11 @@ TEST_F(Textures, EmptyTexturesArePowersOfTwo) {
   EXPECT_EQ(texture->root()->nativeHeight(), 64);
   EXPECT_NE(dynamic_cast<ConcreteTexture*>(Texture::empty(128, 64, true, false, false, 1).get()), nullptr);
 
+  // Compressed formats take no clearing; an empty one is still made, as a power of two.
+  auto compressed = Texture::empty(100, 50, false, false, false, 1, "compressedAlpha");
+  EXPECT_EQ(compressed->root()->nativeWidth(), 128);
+  EXPECT_EQ(compressed->format(), "compressedAlpha");
+
   auto scaled = Texture::empty(100, 50, true, false, false, 2);
   EXPECT_EQ(scaled->root()->nativeWidth(), 256);
   EXPECT_EQ(scaled->root()->width(), 128);
