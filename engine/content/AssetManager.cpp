@@ -23,10 +23,12 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/ImageDecoder.h"
 #include "platform/display3D/Context3D.h"
+#include "platform/events/HTTPStatusEvent.h"
 #include "platform/events/IOErrorEvent.h"
 #include "platform/events/ProgressEvent.h"
 #include "platform/filesystem/FileLoader.h"
 #include "platform/media/Sound.h"
+#include "platform/net/URLLoader.h"
 #include "platform/media/SoundChannel.h"
 #include "platform/system/System.h"
 #include "platform/xml/XMLDocument.h"
@@ -46,6 +48,11 @@ constexpr double PROGRESS_PART_XMLS = 1.0 - PROGRESS_PART_ASSETS;
 std::string lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
   return s;
+}
+
+bool isWebUrl(const std::string& url) {
+  std::string scheme = platform::net::HttpWorker::scheme(url);
+  return scheme == "http" || scheme == "https";
 }
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
@@ -816,9 +823,32 @@ void AssetManager::loadRawAsset(const AssetSource& rawAsset, const ProgressCallb
 
   const std::string url = rawAsset.url;
   auto extension = std::make_shared<std::optional<std::string>>(getExtensionFromUrl(url));
-  auto loader = std::make_shared<platform::filesystem::FileLoader>();
+  const bool http = mHttpEnabled && isWebUrl(url);
+  std::shared_ptr<platform::net::URLLoader> urlLoader;
+  std::shared_ptr<platform::filesystem::FileLoader> fileLoader;
+  std::shared_ptr<platform::events::NativeEventDispatcher> loader;
+  // Where the finished download is; empty once the loader is gone.
+  std::function<platform::ByteArray*()> dataOf;
+  if (http) {
+    urlLoader = std::make_shared<platform::net::URLLoader>();
+    urlLoader->dataFormat(platform::net::URLLoader::BINARY);
+    std::weak_ptr<platform::net::URLLoader> weak = urlLoader;
+    dataOf = [weak]() -> platform::ByteArray* {
+      auto l = weak.lock();
+      return l ? &l->data() : nullptr;
+    };
+    loader = urlLoader;
+  } else {
+    fileLoader = std::make_shared<platform::filesystem::FileLoader>();
+    std::weak_ptr<platform::filesystem::FileLoader> weak = fileLoader;
+    dataOf = [weak]() -> platform::ByteArray* {
+      auto l = weak.lock();
+      return l ? &l->data() : nullptr;
+    };
+    loader = fileLoader;
+  }
   // The loader lives until its load ends; its listeners are dropped then.
-  auto holder = std::make_shared<std::shared_ptr<platform::filesystem::FileLoader>>(loader);
+  auto holder = std::make_shared<std::shared_ptr<platform::events::NativeEventDispatcher>>(loader);
   auto release = [holder] {
     auto l = *holder;
     if (!l) return;
@@ -835,18 +865,34 @@ void AssetManager::loadRawAsset(const AssetSource& rawAsset, const ProgressCallb
   loader->addEventListener(platform::events::IOErrorEvent::IO_ERROR, [onIoError](platform::events::NativeEvent& e) {
     onIoError(e.as<platform::events::IOErrorEvent>()->text());
   });
+  loader->addEventListener(platform::events::IOErrorEvent::SECURITY_ERROR, [this, url, complete, release,
+                                                                           alive](platform::events::NativeEvent& e) {
+    if (!*alive) return;
+    log("security error: " + e.as<platform::events::IOErrorEvent>()->text());
+    dispatchEventWith(events::Event::SECURITY_ERROR, false, url);
+    release();
+    complete(RawAsset());
+  });
+  loader->addEventListener(HTTP_RESPONSE_STATUS, [extension](platform::events::NativeEvent& e) {
+    if (extension->has_value()) return;
+    // Header names are matched without regard to case: HTTP/2 servers send them in lower case.
+    for (const auto& [headerName, value] : e.as<platform::events::HTTPStatusEvent>()->responseHeaders()) {
+      if (lower(headerName) != "content-type") continue;
+      if (auto fromType = extensionFromContentType(value)) *extension = fromType;
+      break;
+    }
+  });
   loader->addEventListener(platform::events::ProgressEvent::PROGRESS, [onProgress](platform::events::NativeEvent& e) {
     auto* p = e.as<platform::events::ProgressEvent>();
     if (onProgress && p->bytesTotal() > 0) onProgress(p->bytesLoaded() / p->bytesTotal());
   });
-  std::weak_ptr<platform::filesystem::FileLoader> weakLoader = loader;
-  loader->addEventListener(platform::events::NativeEvent::COMPLETE, [this, url, extension, weakLoader, complete,
+  loader->addEventListener(platform::events::NativeEvent::COMPLETE, [this, url, extension, dataOf, complete,
                                                                      release, onIoError,
                                                                      alive](platform::events::NativeEvent&) {
     if (!*alive) return;
-    auto l = weakLoader.lock();
-    if (!l) return;
-    auto bytes = transformData(std::make_shared<platform::ByteArray>(std::move(l->data())), url);
+    platform::ByteArray* data = dataOf();
+    if (!data) return;
+    auto bytes = transformData(std::make_shared<platform::ByteArray>(std::move(*data)), url);
     std::string ext = extension->has_value() ? lower(**extension) : std::string();
     RawAsset asset;
     if (ext == "mpeg" || ext == "mp3") {
@@ -873,7 +919,10 @@ void AssetManager::loadRawAsset(const AssetSource& rawAsset, const ProgressCallb
     release();
     complete(asset);
   });
-  loader->load(url);
+  if (urlLoader)
+    urlLoader->load(platform::net::URLRequest(url));
+  else
+    fileLoader->load(url);
 }
 
 std::shared_ptr<platform::ByteArray> AssetManager::transformData(std::shared_ptr<platform::ByteArray> data,

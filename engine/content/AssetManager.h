@@ -184,6 +184,10 @@ class AssetManager : public events::EventDispatcher {
   void keepAtlasXmls(bool value) { mKeepAtlasXmls = value; }
   bool keepFontXmls() const { return mKeepFontXmls; }
   void keepFontXmls(bool value) { mKeepFontXmls = value; }
+  // Whether http and https URLs are downloaded. Off by default: a queue then only reads local
+  // files, and web URLs fail with "ioError" like any unreadable file.
+  bool httpEnabled() const { return mHttpEnabled; }
+  void httpEnabled(bool value) { mHttpEnabled = value; }
   std::int32_t numConnections() const { return mNumConnections; }
   // Below 1 no entry would ever start and a run would never end: refused with ArgumentError.
   void numConnections(std::int32_t value);
@@ -238,6 +242,7 @@ class AssetManager : public events::EventDispatcher {
   bool mCheckPolicyFile = false;
   bool mKeepAtlasXmls = false;
   bool mKeepFontXmls = false;
+  bool mHttpEnabled = false;
   std::int32_t mNumConnections = 3;
   bool mVerbose = true;
   std::vector<QueueEntry> mQueue;

@@ -8,6 +8,7 @@
 #include "platform/events/IOErrorEvent.h"
 #include "platform/events/ProgressEvent.h"
 #include "platform/filesystem/File.h"
+#include "platform/net/HttpWorker.h"
 
 namespace platform::filesystem {
 
@@ -65,7 +66,10 @@ void FileLoader::fail(const std::string& text) {
 
 void FileLoader::readSlice() {
   if (!mFile) {
-    fail("Error #2032: Stream Error. URL: " + mUrl);
+    // A web URL may carry tokens in its path or query: name its origin only.
+    std::string scheme = net::HttpWorker::scheme(mUrl);
+    bool web = scheme == "http" || scheme == "https";
+    fail("Error #2032: Stream Error. URL: " + (web ? net::HttpWorker::origin(mUrl) : mUrl));
     return;
   }
   std::size_t start = mBytes.size();

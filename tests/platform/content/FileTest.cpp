@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/MainLoop.h"
@@ -104,7 +105,11 @@ TEST_F(FileTest, LoaderReportsProgressThenCompleteOnLaterPasses) {
 }
 
 TEST_F(FileTest, LoaderFailsMissingFilesAndForeignSchemesWithIOError) {
-  for (std::string url : {"app:/missing.png", "http://example.invalid/a.png", "app:/../x"}) {
+  // A web URL is named by its origin only: its path or query may carry a token.
+  for (auto [url, shown] : std::vector<std::pair<std::string, std::string>>{
+           {"app:/missing.png", "app:/missing.png"},
+           {"http://example.invalid/a.png?key=s3cret", "http://example.invalid"},
+           {"app:/../x", "app:/../x"}}) {
     auto loader = std::make_shared<FileLoader>();
     std::string text;
     loader->addEventListener("ioError", [&](platform::events::NativeEvent& e) {
@@ -112,7 +117,7 @@ TEST_F(FileTest, LoaderFailsMissingFilesAndForeignSchemesWithIOError) {
     });
     loader->load(url);
     platform::MainLoop::instance().pump();
-    EXPECT_EQ(text, "Error #2032: Stream Error. URL: " + url);
+    EXPECT_EQ(text, "Error #2032: Stream Error. URL: " + shown);
   }
 }
 

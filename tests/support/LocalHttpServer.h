@@ -1,0 +1,48 @@
+#pragma once
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+// A tiny HTTP/1.1 server on 127.0.0.1 (an ephemeral port) serving canned responses by path, one
+// thread per connection. Stops when destroyed, or by itself after `lifetimeMs`.
+class LocalHttpServer {
+ public:
+  struct Response {
+    int status = 200;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    int delayMs = 0;              // wait before answering (cut short when the server stops)
+    bool sendLength = true;       // without Content-Length the body ends with the connection
+  };
+
+  explicit LocalHttpServer(std::map<std::string, Response> routes, int lifetimeMs = 30000);
+  ~LocalHttpServer();
+  LocalHttpServer(const LocalHttpServer&) = delete;
+  LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+  int port() const { return mPort; }
+  std::string url(const std::string& path) const;
+  // Paths requested so far, in order.
+  std::vector<std::string> requests() const;
+
+ private:
+  void acceptLoop(int lifetimeMs);
+  void serve(int client);
+
+  std::map<std::string, Response> mRoutes;
+  int mListener = -1;
+  int mPort = 0;
+  std::atomic<bool> mStop{false};
+  mutable std::mutex mMutex;
+  std::vector<std::string> mRequests;
+  std::vector<std::thread> mWorkers;
+  std::thread mThread;
+};
+
+}  // namespace testsupport
