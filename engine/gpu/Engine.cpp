@@ -483,16 +483,23 @@ void Engine::showStats(bool value) {
   }
 }
 
+events::EventListener Engine::oneShot(std::function<void()> action, const std::string& type) {
+  // Identified by a token the closure owns, so it can remove itself without holding itself alive.
+  auto token = std::make_shared<char>();
+  platform::FunctionKey key;
+  key.object = token.get();
+  return events::EventListener::withKey(key, [this, token, key, type, action] {
+    const auto run = action;
+    removeEventListener(type, events::EventListener::withKey(key, [] {}));
+    run();
+  });
+}
+
 void Engine::showStatsAt(const std::string& hAlign, const std::string& vAlign, double scale) {
   if (!mContext) {
     // Show it as soon as there is something to draw it with.
-    auto listener = std::make_shared<events::EventListener>();
-    *listener = events::EventListener([this, listener, hAlign, vAlign, scale] {
-      auto self = *listener;
-      removeEventListener("rootCreated", self);
-      showStatsAt(hAlign, vAlign, scale);
-    });
-    addEventListener("rootCreated", *listener);
+    addEventListener("rootCreated", oneShot([this, hAlign, vAlign, scale] { showStatsAt(hAlign, vAlign, scale); },
+                                            "rootCreated"));
     return;
   }
   if (!mStatsDisplay) {
@@ -649,18 +656,15 @@ void Engine::onResize(NativeEvent& event) {
   const int32_t width = target->stageWidth();
   const int32_t height = target->stageHeight();
 
-  auto listener = std::make_shared<events::EventListener>();
-  auto dispatchResizeEvent = [this, width, height, listener] {
+  auto dispatchResizeEvent = [this, width, height] {
     makeCurrent();
-    if (*listener) removeEventListener("context3DCreate", *listener);
     events::ResizeEvent resizeEvent("resize", width, height);
     mStage->dispatchEvent(resizeEvent);
   };
   if (contextValid()) {
     dispatchResizeEvent();
   } else {
-    *listener = events::EventListener(dispatchResizeEvent);
-    addEventListener("context3DCreate", *listener);
+    addEventListener("context3DCreate", oneShot(dispatchResizeEvent, "context3DCreate"));
   }
 }
 

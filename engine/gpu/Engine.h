@@ -170,6 +170,8 @@ class Engine : public events::EventDispatcher {
   void onEnterFrame(platform::events::NativeEvent& event);
   void onKey(platform::events::NativeEvent& event);
   void onResize(platform::events::NativeEvent& event);
+  // A listener of `type` on this host that removes itself before it runs `action`, once.
+  events::EventListener oneShot(std::function<void()> action, const std::string& type);
   void onMouseLeave(platform::events::NativeEvent& event);
   void onTouch(platform::events::NativeEvent& event);
   std::vector<std::string> touchEventTypes() const;

@@ -414,9 +414,11 @@ const std::string& QuadBatch::getImageProgramNameRef(bool tinted, bool mipMap, b
   if (tinted) bits |= 1;
   if (mipMap) bits |= 1 << 1;
   if (repeat) bits |= 1 << 2;
+  // Classified exactly as the texture lookup flags are, so a name never stands for two samplers: anything
+  // but "none" and "bilinear" (a null smoothing too) samples trilinear.
   if (smoothing == "none")
     bits |= 1 << 3;
-  else if (smoothing == "trilinear")
+  else if (smoothing != "bilinear")
     bits |= 1 << 4;
   if (format == "compressed")
     bits |= 1 << 5;

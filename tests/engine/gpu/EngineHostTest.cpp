@@ -284,10 +284,11 @@ TEST_F(EngineHost, ResizeWaitsForTheContext) {
   nativeStage = std::make_unique<platform::display::Stage>(surface.get(), kWidth, kHeight);
   engine = std::make_unique<Engine>(engine::core::RootClass::of<engine::display::Sprite>("Sprite"),
                                     nativeStage.get());
-  int width = 0, height = 0;
+  int width = 0, height = 0, resizes = 0;
   engine->stage()->addEventListener("resize", engine::events::EventListener([&](engine::events::ResizeEvent& e) {
     width = e.width();
     height = e.height();
+    ++resizes;
   }));
   nativeStage->setSize(50, 40);
   platform::events::NativeEvent resize("resize");
@@ -296,6 +297,22 @@ TEST_F(EngineHost, ResizeWaitsForTheContext) {
   ASSERT_TRUE(pumpUntil([&] { return engine->root() != nullptr; }));
   EXPECT_EQ(width, 50);
   EXPECT_EQ(height, 40);
+  // The waiting listener removed itself: a later context event sends nothing more.
+  engine->dispatchEventWith("context3DCreate");
+  EXPECT_EQ(resizes, 1);
+}
+
+// Statistics asked for before the context appear once the root exists, and only once.
+TEST_F(EngineHost, StatsAskedBeforeTheContextAppearWithTheRoot) {
+  nativeStage = std::make_unique<platform::display::Stage>(surface.get(), kWidth, kHeight);
+  engine = std::make_unique<Engine>(engine::core::RootClass::of<engine::display::Sprite>("Sprite"),
+                                    nativeStage.get());
+  engine->showStats(true);
+  ASSERT_TRUE(pumpUntil([&] { return engine->root() != nullptr; }));
+  const int children = engine->stage()->numChildren();
+  EXPECT_GE(children, 2) << "root and statistics display";
+  engine->dispatchEventWith("rootCreated");
+  EXPECT_EQ(engine->stage()->numChildren(), children);
 }
 
 TEST_F(EngineHost, SettingsThatMustPrecedeTheHost) {

@@ -85,6 +85,11 @@ TEST(QuadBatch, ProgramNames) {
   EXPECT_EQ(QuadBatch::getImageProgramName(false, false, false, "bgra", "bilinear"), "QB_i.0");
   EXPECT_EQ(QuadBatch::getImageProgramName(true, true, true, "compressedAlpha", "trilinear"), "QB_i.57");
   EXPECT_EQ(QuadBatch::getImageProgramName(false, false, false, "bgra", "none"), "QB_i.8");
+  // A null smoothing samples trilinear, so it must share the trilinear program, never the bilinear one.
+  EXPECT_EQ(engine::core::RenderSupport::getTextureLookupFlags("bgra", true, false, ""),
+            engine::core::RenderSupport::getTextureLookupFlags("bgra", true, false, "trilinear"));
+  EXPECT_EQ(QuadBatch::getImageProgramName(false, true, false, "bgra", ""),
+            QuadBatch::getImageProgramName(false, true, false, "bgra", "trilinear"));
 }
 
 TEST(QuadBatch, CloneAndBounds) {
