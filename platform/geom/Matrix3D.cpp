@@ -89,39 +89,28 @@ void Matrix3D::prependRotation(double degrees, const Vector3D& axis, const Vecto
   prepend(rotation(degrees, axis, pivotPoint));
 }
 
-double Matrix3D::determinant() const {
-  const auto& m = mRaw;
-  double s0 = m[0] * m[5] - m[4] * m[1];
-  double s1 = m[0] * m[6] - m[4] * m[2];
-  double s2 = m[0] * m[7] - m[4] * m[3];
-  double s3 = m[1] * m[6] - m[5] * m[2];
-  double s4 = m[1] * m[7] - m[5] * m[3];
-  double s5 = m[2] * m[7] - m[6] * m[3];
-  double c5 = m[10] * m[15] - m[14] * m[11];
-  double c4 = m[9] * m[15] - m[13] * m[11];
-  double c3 = m[9] * m[14] - m[13] * m[10];
-  double c2 = m[8] * m[15] - m[12] * m[11];
-  double c1 = m[8] * m[14] - m[12] * m[10];
-  double c0 = m[8] * m[13] - m[12] * m[9];
-  return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
-}
+namespace {
+// The 2x2 sub-determinants of the upper and lower column pairs, shared by the determinant and the inverse.
+struct Minors {
+  double s0, s1, s2, s3, s4, s5, c0, c1, c2, c3, c4, c5;
+  explicit Minors(const Matrix3D::RawData& m)
+      : s0(m[0] * m[5] - m[4] * m[1]), s1(m[0] * m[6] - m[4] * m[2]), s2(m[0] * m[7] - m[4] * m[3]),
+        s3(m[1] * m[6] - m[5] * m[2]), s4(m[1] * m[7] - m[5] * m[3]), s5(m[2] * m[7] - m[6] * m[3]),
+        c0(m[8] * m[13] - m[12] * m[9]), c1(m[8] * m[14] - m[12] * m[10]), c2(m[8] * m[15] - m[12] * m[11]),
+        c3(m[9] * m[14] - m[13] * m[10]), c4(m[9] * m[15] - m[13] * m[11]), c5(m[10] * m[15] - m[14] * m[11]) {}
+  double determinant() const { return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0; }
+};
+}  // namespace
+
+double Matrix3D::determinant() const { return Minors(mRaw).determinant(); }
 
 bool Matrix3D::invert() {
   // Cofactor expansion by 2x2 sub-determinants (the layout is symmetric under transposition).
   const auto& m = mRaw;
-  double s0 = m[0] * m[5] - m[4] * m[1];
-  double s1 = m[0] * m[6] - m[4] * m[2];
-  double s2 = m[0] * m[7] - m[4] * m[3];
-  double s3 = m[1] * m[6] - m[5] * m[2];
-  double s4 = m[1] * m[7] - m[5] * m[3];
-  double s5 = m[2] * m[7] - m[6] * m[3];
-  double c5 = m[10] * m[15] - m[14] * m[11];
-  double c4 = m[9] * m[15] - m[13] * m[11];
-  double c3 = m[9] * m[14] - m[13] * m[10];
-  double c2 = m[8] * m[15] - m[12] * m[11];
-  double c1 = m[8] * m[14] - m[12] * m[10];
-  double c0 = m[8] * m[13] - m[12] * m[9];
-  double det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+  const Minors n(m);
+  const double s0 = n.s0, s1 = n.s1, s2 = n.s2, s3 = n.s3, s4 = n.s4, s5 = n.s5;
+  const double c0 = n.c0, c1 = n.c1, c2 = n.c2, c3 = n.c3, c4 = n.c4, c5 = n.c5;
+  double det = n.determinant();
   if (det == 0 || !std::isfinite(det)) return false;
   double inv = 1.0 / det;
   RawData r;
