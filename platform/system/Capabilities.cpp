@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include <SDL.h>
+
 namespace platform::system {
 
 namespace {
@@ -87,6 +89,35 @@ std::string Capabilities::languageFromLocale(const std::string& locale) {
     return traditional ? "zh-TW" : "zh-CN";
   }
   return lang;
+}
+
+}  // namespace platform::system
+
+namespace platform::system {
+
+std::string Capabilities::systemLanguage() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return languageFromLocale(v);
+  }
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    std::string first = locales[0].language ? locales[0].language : "";
+    if (!first.empty() && locales[0].country) first += std::string("_") + locales[0].country;
+    SDL_free(locales);
+    if (!first.empty()) return languageFromLocale(first);
+  }
+  const char* lang = std::getenv("LANG");
+  return languageFromLocale(lang ? lang : "");
+}
+
+bool Capabilities::displayResolution(int& x, int& y) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+  SDL_DisplayMode mode;
+  if (SDL_GetNumVideoDisplays() < 1 || SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0)
+    return false;
+  x = mode.w;
+  y = mode.h;
+  return true;
 }
 
 }  // namespace platform::system

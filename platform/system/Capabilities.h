@@ -28,6 +28,11 @@ class Capabilities {
   static void reset();
   // The language code for a POSIX locale name such as "pt_BR.UTF-8"; "en" for "", "C" and "POSIX".
   static std::string languageFromLocale(const std::string& locale);
+  // The user's language as the system reports it: LC_ALL or LC_MESSAGES when set, else SDL's
+  // preferred locales, else LANG; "en" when none names one.
+  static std::string systemLanguage();
+  // The size in pixels of the first display's current mode; false when there is no display.
+  static bool displayResolution(int& x, int& y);
 };
 
 }  // namespace platform::system

@@ -1,0 +1,54 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Object.h"
+#include "platform/Variant.h"
+
+namespace platform::services {
+
+// A local key-value store: one JSON file per store in the data folder ("stores/<name>.json", below
+// "stores/<path>/" for a local path other than "/"), readable only by the user. Values are what JSON
+// holds: numbers, strings, booleans, null, arrays and maps.
+class SharedObject : public Object {
+ public:
+  static constexpr const char* FLUSHED = "flushed";
+
+  // Opens the store `name` below `localPath` in the data folder of the registry (Services). Names
+  // are letters, digits, '_', '-' and '.', not starting with '.'; path segments likewise. Throws
+  // ArgumentError for another name or path, IllegalOperationError without a data folder. A file that
+  // does not parse is moved aside ("<name>.json.corrupt-N") and the store starts empty.
+  static std::shared_ptr<SharedObject> getLocal(const std::string& name, const std::string& localPath = "/");
+  // The same below an explicit folder (tests, tools).
+  static std::shared_ptr<SharedObject> open(const std::filesystem::path& dataFolder, const std::string& name,
+                                            const std::string& localPath = "/");
+
+  VariantMap& data() { return *mData; }
+  const VariantMap& data() const { return *mData; }
+  // Bytes of the stored form of the data; 0 for an empty store.
+  std::size_t size() const;
+  // Writes the data: a temporary file beside the store, synced, then renamed over it, so the old
+  // file stays whole until the new one is complete. Returns FLUSHED; throws IOError when the write
+  // fails (the file on disk is then unchanged). `minDiskSpace` is accepted for compatibility.
+  std::string flush(int minDiskSpace = 0);
+  // Ends the use of this object; nothing is written (only flush writes).
+  void close();
+
+  const std::filesystem::path& file() const { return mFile; }
+  std::string className() const override { return "platform.services::SharedObject"; }
+
+  // Where a test can stop a flush after the temporary file is complete, before the rename.
+  static void setBeforeRenameHook(std::function<void()> hook);
+
+ private:
+  SharedObject(std::filesystem::path file, bool failing);
+  void load();
+
+  std::filesystem::path mFile;
+  bool mFailing;
+  std::shared_ptr<VariantMap> mData = std::make_shared<VariantMap>();
+};
+
+}  // namespace platform::services
