@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "platform/Errors.h"
+#include "platform/ui/SystemCursor.h"
 
 namespace platform {
 
@@ -35,13 +36,17 @@ GLSurface::GLSurface(const Options& options) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw;
   }
+  ui::SystemCursor::apply();
 }
 
 GLSurface::~GLSurface() {
   if (sCurrent == this) sCurrent = nullptr;
   if (mContext) SDL_GL_DeleteContext(mContext);
   SDL_DestroyWindow(mWindow);
+  // SDL frees its cursors with the video subsystem; another user of it keeps the pointer's shape.
+  ui::SystemCursor::release();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ui::SystemCursor::apply();
 }
 
 void GLSurface::createContext() {

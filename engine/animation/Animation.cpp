@@ -37,8 +37,8 @@ Animation::~Animation() = default;
 void Animation::_attach() {
   if (_rootFrame == -1) {
     _rootFrame = 0;
-    _rootFramesTimeline = SimpleTimeline::create();
-    _rootTimeline = SimpleTimeline::create();
+    _rootFramesTimeline = SimpleTimeline::createRoot();
+    _rootTimeline = SimpleTimeline::createRoot();
     _rootTimeline->_startTime = Ticker::getTimer() / 1000;
     _rootFramesTimeline->_startTime = 0;
     _rootTimeline->_active = _rootFramesTimeline->_active = true;

@@ -5,7 +5,13 @@ namespace engine::motion {
 using platform::Variant;
 
 std::shared_ptr<SimpleTimeline> SimpleTimeline::create(VarsPtr vars) {
-  return std::shared_ptr<SimpleTimeline>(new SimpleTimeline(std::move(vars)));
+  std::shared_ptr<SimpleTimeline> tl(new SimpleTimeline(std::move(vars)));
+  tl->_attach();
+  return tl;
+}
+
+std::shared_ptr<SimpleTimeline> SimpleTimeline::createRoot() {
+  return std::shared_ptr<SimpleTimeline>(new SimpleTimeline(nullptr));
 }
 
 SimpleTimeline::SimpleTimeline(VarsPtr v) : Animation(0, std::move(v)) {

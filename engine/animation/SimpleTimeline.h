@@ -10,6 +10,7 @@ namespace engine::motion {
 // `_sortChildren` is set) and renders them at their local times from its own time.
 class SimpleTimeline : public Animation {
  public:
+  // Linked into a root timeline (the frames root with "useFrames"), so it plays from the root's time.
   static std::shared_ptr<SimpleTimeline> create(VarsPtr vars = nullptr);
   ~SimpleTimeline() override;
   std::string className() const override { return "engine.motion.core::SimpleTimeline"; }
@@ -32,6 +33,11 @@ class SimpleTimeline : public Animation {
 
  protected:
   explicit SimpleTimeline(VarsPtr vars);
+
+ private:
+  friend class Animation;
+  // A root timeline: it belongs to no parent.
+  static std::shared_ptr<SimpleTimeline> createRoot();
 };
 
 }  // namespace engine::motion

@@ -32,6 +32,7 @@
 #include "platform/events/MouseEvent.h"
 #include "platform/events/TouchEvent.h"
 #include "platform/system/Capabilities.h"
+#include "platform/ui/Mouse.h"
 #include "platform/ui/Multitouch.h"
 
 namespace engine::core {
@@ -260,7 +261,7 @@ void Engine::initializeGraphicsAPI() {
   platform::trace("[Engine] Initialization complete.");
   platform::trace("[Engine] Display Driver: " + mContext->driverInfo());
   updateViewPort(true);
-  dispatchEventWith("context3DCreate", false);
+  dispatchEventWith("context3DCreate", false, platform::Variant(mContext));
 }
 
 void Engine::initializeRoot() {

@@ -21,6 +21,17 @@ platform::geom::Vector3D sHelperPointAlt;
 platform::geom::Matrix3D sHelperMatrix;
 }  // namespace
 
+const platform::PropertyTable* Sprite3D::propertyTable() const {
+  static const platform::PropertyTable table = platform::PropertyTable(&displayObjectProperties())
+                                                   .add("z", &Sprite3D::z, &Sprite3D::setZ)
+                                                   .add("pivotZ", &Sprite3D::pivotZ, &Sprite3D::setPivotZ)
+                                                   .add("scaleZ", &Sprite3D::scaleZ, &Sprite3D::setScaleZ)
+                                                   .add("rotationX", &Sprite3D::rotationX, &Sprite3D::setRotationX)
+                                                   .add("rotationY", &Sprite3D::rotationY, &Sprite3D::setRotationY)
+                                                   .add("rotationZ", &Sprite3D::rotationZ, &Sprite3D::setRotationZ);
+  return &table;
+}
+
 Sprite3D::Sprite3D() {
   setIs3D(true);
   addEventListener("added", events::EventListener::member(this, &Sprite3D::onAddedChild));

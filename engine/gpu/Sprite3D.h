@@ -13,6 +13,8 @@ class Sprite3D : public DisplayObjectContainer {
   Sprite3D();
 
   std::string className() const override { return "engine.display::Sprite3D"; }
+  // The display object's properties and z, pivotZ, scaleZ, rotationX, rotationY, rotationZ.
+  const platform::PropertyTable* propertyTable() const override;
 
   DisplayObject* hitTest(const Point& localPoint, bool forTouch = false) override;
   void render(core::RenderSupport& support, double parentAlpha) override;

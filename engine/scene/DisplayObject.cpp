@@ -8,9 +8,12 @@
 #include "engine/scene/Event.h"
 #include "engine/scene/DisplayObjectContainer.h"
 #include "engine/scene/Stage.h"
+#include "engine/scene/TouchEvent.h"
 #include "engine/scene/MathUtil.h"
 #include "engine/scene/MatrixUtil.h"
 #include "platform/Errors.h"
+#include "platform/ui/Mouse.h"
+#include "platform/ui/MouseCursor.h"
 
 namespace engine::display {
 
@@ -336,7 +339,11 @@ void DisplayObject::setUseHandCursor(bool value) {
     removeEventListener("touch", mTouchListener);
 }
 
-void DisplayObject::onTouch(events::Event&) {}
+void DisplayObject::onTouch(events::Event& event) {
+  auto* touchEvent = dynamic_cast<events::TouchEvent*>(&event);
+  const bool over = touchEvent && touchEvent->interactsWith(this);
+  platform::ui::Mouse::setCursor(over ? platform::ui::MouseCursor::BUTTON : platform::ui::MouseCursor::AUTO);
+}
 
 // ---- tree ----
 

@@ -6,6 +6,7 @@
 
 #include "platform/Errors.h"
 #include "platform/display/BitmapData.h"
+#include "platform/ui/SystemCursor.h"
 
 namespace platform::display {
 
@@ -32,7 +33,10 @@ ReferenceSpriteRenderer::~ReferenceSpriteRenderer() {
   if (mTexture) SDL_DestroyTexture(mTexture);
   if (mRenderer) SDL_DestroyRenderer(mRenderer);
   if (mWindow) SDL_DestroyWindow(mWindow);
+  // SDL frees its cursors with the video subsystem; another user of it keeps the pointer's shape.
+  ui::SystemCursor::release();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ui::SystemCursor::apply();
 }
 
 const char* ReferenceSpriteRenderer::driverName() const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Object.h"
 #include "platform/display3D/RenderStatistics.h"
 
 namespace platform {
@@ -39,7 +40,7 @@ class TextureBase;
 // Enumerated arguments are the runtime's names ("sourceAlpha", "float2", "vertex", "less" ...); an
 // unknown name throws ArgumentError. Objects made by a context become stale when it is disposed or
 // lost: their `dispose` does nothing and other use throws Error.
-class Context3D {
+class Context3D : public Object {
  public:
   static constexpr int MAX_VERTEX_CONSTANTS = 128;
   static constexpr int MAX_FRAGMENT_CONSTANTS = 28;
@@ -50,7 +51,9 @@ class Context3D {
   static std::shared_ptr<Context3D> create(GLSurface& surface, std::string profile);
   Context3D(const Context3D&) = delete;
   Context3D& operator=(const Context3D&) = delete;
-  ~Context3D();
+  ~Context3D() override;
+
+  std::string className() const override { return "platform.display3D::Context3D"; }
 
   // The driver's description; contains "Software" on a software rasteriser; "Disposed" once the
   // context was disposed or lost.

@@ -12,15 +12,4 @@ class Multitouch {
   static bool supportsTouchEvents() { return true; }
 };
 
-// The mouse pointer.
-class Mouse {
- public:
-  Mouse() = delete;
-  // Whether the device shows a mouse cursor (true on the desktop).
-  static bool supportsCursor();
-  static void setSupportsCursor(bool value);
-  static const std::string& cursor();
-  static void setCursor(const std::string& value);
-};
-
 }  // namespace platform::ui

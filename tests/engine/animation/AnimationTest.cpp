@@ -98,3 +98,26 @@ TEST_F(AnimationTest, RestartProgressAndInvalidate) {
   frame(500);  // start values read again: from 200 towards 100
   EXPECT_DOUBLE_EQ(s->x(), 200 - 100 * 0.75);
 }
+
+TEST_F(AnimationTest, AUserMadeSimpleTimelinePlaysFromItsRoot) {
+  auto tl = SimpleTimeline::create();
+  EXPECT_EQ(tl->timeline, Animation::_rootTimeline.get());
+  EXPECT_EQ(tl->startTime(), Animation::_rootTimeline->time());
+  auto s = TestSprite::make(0);
+  tl->add(Variant(Motion::to(s, 1, Vars().set("x", 100).ease(Linear::easeNone))), 0);
+  frame(250);
+  EXPECT_DOUBLE_EQ(s->x(), 25);
+  tl->pause();
+  frames(2, 250);
+  EXPECT_DOUBLE_EQ(s->x(), 25);
+  tl->resume();
+  frame(250);
+  EXPECT_DOUBLE_EQ(s->x(), 50);
+
+  auto frameTl = SimpleTimeline::create(Vars().useFrames());
+  EXPECT_EQ(frameTl->timeline, Animation::_rootFramesTimeline.get());
+  auto f = TestSprite::make(0);
+  frameTl->add(Variant(Motion::to(f, 4, Vars().set("x", 4).ease(Linear::easeNone).useFrames())), 0);
+  frames(2, 16);
+  EXPECT_DOUBLE_EQ(f->x(), 2);
+}

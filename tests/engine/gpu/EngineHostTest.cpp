@@ -87,8 +87,13 @@ TEST_F(EngineHost, ProfileFallback) {
   nativeStage = std::make_unique<platform::display::Stage>(surface.get(), kWidth, kHeight);
   engine = std::make_unique<Engine>(engine::core::RootClass::of<engine::display::Sprite>("Sprite"),
                                     nativeStage.get(), nullptr, nullptr, "auto", Variant("auto"));
-  engine->addEventListener("context3DCreate", engine::events::EventListener([&] { ++hostContexts; }));
+  platform::Variant announced;
+  engine->addEventListener("context3DCreate", engine::events::EventListener([&](engine::events::Event& e) {
+    ++hostContexts;
+    announced = e.data();
+  }));
   ASSERT_TRUE(pumpUntil([&] { return engine->root() != nullptr; }, 100));
+  EXPECT_EQ(announced.as<platform::display3D::Context3D>().get(), engine->context());
   const bool software = engine->context()->driverInfo().find("Software") != std::string::npos;
   EXPECT_EQ(engine->profile(), software ? "baselineConstrained" : "standard");
   EXPECT_EQ(hostContexts, 1) << "refused contexts never reach the host";
@@ -200,7 +205,11 @@ void buildScene(engine::display::Sprite& root) {
 TEST_F(EngineHost, LostContextIsRebuilt) {
   createEngine(Variant("baselineConstrained"), true);
   int contexts = 0, roots = 0;
-  engine->addEventListener("context3DCreate", engine::events::EventListener([&] { ++contexts; }));
+  platform::display3D::Context3D* announced = nullptr;
+  engine->addEventListener("context3DCreate", engine::events::EventListener([&](engine::events::Event& e) {
+    ++contexts;
+    announced = e.data().as<platform::display3D::Context3D>().get();
+  }));
   engine->addEventListener("rootCreated", engine::events::EventListener([&] { ++roots; }));
   buildScene(root());
   engine->render();
@@ -210,6 +219,7 @@ TEST_F(EngineHost, LostContextIsRebuilt) {
   engine->stage3D()->loseContext();
   ASSERT_TRUE(pumpUntil([&] { return engine->context() != oldContext && engine->contextValid(); }));
   EXPECT_EQ(contexts, 1);
+  EXPECT_EQ(announced, engine->context()) << "the event carries the new context";
   EXPECT_EQ(roots, 0);
   engine->render();
   auto after = readPixels();

@@ -12,6 +12,8 @@
 #include "engine/scene/TouchProcessor.h"
 #include "platform/desktop/NativeApplication.h"
 #include "platform/events/Keyboard.h"
+#include "platform/ui/Mouse.h"
+#include "platform/ui/SystemCursor.h"
 
 using namespace scene_test;
 using engine::events::Touch;
@@ -312,4 +314,53 @@ TEST_F(TouchProcessorTest, WithoutAMarkerSimulationStaysOff) {
   processor->advanceTime(0.016);
   EXPECT_TRUE(shift);
   EXPECT_EQ(processor->numCurrentTouches(), 1);
+}
+
+TEST_F(TouchProcessorTest, AHandCursorObjectShowsTheHandWhileThePointerIsOverIt) {
+  using platform::ui::Mouse;
+  using platform::ui::SystemCursor;
+  struct Restore {
+    ~Restore() {
+      Mouse::setSupportsCursor(true);
+      Mouse::setCursor("auto");
+    }
+  } restore;
+  a->setUseHandCursor(true);
+  auto hover = [&](double x, double y) {
+    processor->enqueue(0, TouchPhase::HOVER, x, y);
+    processor->advanceTime(0.016);
+  };
+
+  hover(10, 50);
+  EXPECT_EQ(Mouse::cursor(), "button");
+  EXPECT_EQ(SystemCursor::shape(), SystemCursor::Shape::Hand);
+  hover(250, 50);  // over B: A hears that the pointer left
+  EXPECT_EQ(Mouse::cursor(), "auto");
+  EXPECT_EQ(SystemCursor::shape(), SystemCursor::Shape::Arrow);
+  hover(20, 60);
+  processor->enqueueMouseLeftStage();
+  processor->advanceTime(0.016);
+  EXPECT_EQ(Mouse::cursor(), "auto");
+
+  // A press keeps the hand until the touch ends.
+  processor->enqueue(0, TouchPhase::BEGAN, 10, 50);
+  processor->advanceTime(0.016);
+  EXPECT_EQ(Mouse::cursor(), "button");
+  processor->enqueue(0, TouchPhase::ENDED, 10, 50);
+  processor->advanceTime(0.016);
+  EXPECT_EQ(Mouse::cursor(), "auto");
+
+  // Without a mouse cursor the name follows but the pointer keeps its shape.
+  Mouse::setSupportsCursor(false);
+  hover(10, 50);
+  EXPECT_EQ(Mouse::cursor(), "button");
+  EXPECT_EQ(SystemCursor::shape(), SystemCursor::Shape::Arrow);
+  Mouse::setSupportsCursor(true);
+  EXPECT_EQ(SystemCursor::shape(), SystemCursor::Shape::Hand);
+  hover(250, 50);
+
+  // Switched off, the object no longer touches the cursor.
+  a->setUseHandCursor(false);
+  hover(10, 50);
+  EXPECT_EQ(Mouse::cursor(), "auto");
 }
