@@ -19,29 +19,59 @@ struct Placer {
   int scale;
   double dy;  // the screen's design offset (H_DIFF)
 
+  const Picture& picture(const std::string& key) const {
+    auto it = byKey.find(key);
+    if (it == byKey.end()) throw std::runtime_error("the art has no picture named " + key);
+    return *it->second;
+  }
+
   const Image& get(const std::string& key) {
     auto c = cache.find(key);
     if (c != cache.end()) return c->second;
-    auto it = byKey.find(key);
-    if (it == byKey.end()) throw std::runtime_error("no picture " + key);
-    return cache[key] = it->second->render(it->second->atlas.empty() ? 1 : scale);
+    const Picture& p = picture(key);
+    return cache[key] = p.render(p.atlas.empty() ? 1 : scale);
   }
 
   // Draws the picture centred on (x, y) of the 700 x 800 design.
   void centred(const std::string& key, double x, double y, float alpha = 1.0f) {
     const Image& img = get(key);
-    auto it = byKey.find(key);
-    int s = it->second->atlas.empty() ? 1 : scale;
+    int s = picture(key).atlas.empty() ? 1 : scale;
     if (s != scale) throw std::runtime_error(key + " is not drawn at this scale");
     target.draw(img, static_cast<int>((x)*scale - img.width() / 2.0), static_cast<int>((y + dy) * scale - img.height() / 2.0),
                 alpha);
   }
 };
 
+bool hasKey(const std::vector<Picture>& pictures, const std::string& key) {
+  return std::any_of(pictures.begin(), pictures.end(), [&](const Picture& p) { return p.key == key; });
+}
+
+// How many of `first(0)`, `first(1)` ... exist, counting from 0 until one is missing.
+template <typename KeyOf>
+int countFromZero(const std::vector<Picture>& pictures, KeyOf keyOf) {
+  int n = 0;
+  while (hasKey(pictures, keyOf(n))) ++n;
+  return n;
+}
+
+void checkRange(const char* what, int value, int count) {
+  if (value >= 0 && value < count) return;
+  std::string message = "there is no " + std::string(what) + " " + std::to_string(value) + ": ";
+  if (count == 0) throw std::invalid_argument(message + "the art has none");
+  throw std::invalid_argument(message + "the art has " + what + "s 0 to " + std::to_string(count - 1));
+}
+
 double gx(int x, int y) { return 350 - 58.0 * x + 58.0 * y; }
 double gy(int x, int y, int z) { return 400 + 43.0 * x + 43.0 * y - 23.0 * z; }
 
 }  // namespace
+
+void SceneMockup::checkChoice(const std::vector<Picture>& pictures, int setting, int character) {
+  checkRange("setting", setting,
+             countFromZero(pictures, [](int n) { return "setting_" + std::to_string(n) + "_back"; }));
+  checkRange("character", character,
+             countFromZero(pictures, [](int n) { return "human_" + std::to_string(n) + "_0"; }));
+}
 
 Image SceneMockup::compose(const std::vector<Picture>& pictures, int setting, int character, int scale) {
   Image out(kWidth * scale, kHeight * scale);
@@ -51,7 +81,7 @@ Image SceneMockup::compose(const std::vector<Picture>& pictures, int setting, in
 
   // The background is stretched to 714 units wide about the design centre.
   {
-    const Picture* back = put.byKey.at(prefix + "back");
+    const Picture* back = &put.picture(prefix + "back");
     Image src = back->render(1);
     double k = 714.0 / back->width;
     for (int y = 0; y < out.height(); ++y) {

@@ -11,6 +11,8 @@ namespace artgen {
 // the score area and the tap hints), for judging the art in place.
 class SceneMockup {
  public:
+  // Throws std::invalid_argument with a sentence when the art has no such setting or character.
+  static void checkChoice(const std::vector<Picture>& pictures, int setting, int character);
   static Image compose(const std::vector<Picture>& pictures, int setting, int character, int scale);
 };
 
