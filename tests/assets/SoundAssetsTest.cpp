@@ -136,9 +136,9 @@ TEST(SoundAssets, EverySoundDecodesShortAndAtSimilarLoudness) {
 TEST(SoundAssets, MusicDecodesToItsExactLoopAndJoinsWithoutASeam) {
     DecodedSound s = DecodedSound::load(kSoundDir + "music.mp3");
     ASSERT_TRUE(s.ok) << s.error;
-    // 16 bars of 4 beats at 128 beats a minute. Encoder delay and padding must not add silence,
+    // 32 bars of 4 beats at 128 beats a minute. Encoder delay and padding must not add silence,
     // or every repeat would stutter.
-    const std::size_t loopFrames = 30 * DecodedSound::kRate;
+    const std::size_t loopFrames = 60 * DecodedSound::kRate;
     EXPECT_NEAR(static_cast<double>(s.frames()), static_cast<double>(loopFrames), 2.0);
     ASSERT_GT(s.frames(), 1000u);
     // Across the seam the wave moves no more than it typically does from one sample to the next.

@@ -18,6 +18,11 @@ FormantBank::Formants FormantBank::lookup(const std::string& v) {
     if (v == "u") return {{325, 700, 2530}};
     if (v == "m") return {{250, 1100, 2300}};
     if (v == "aa") return {{700, 1300, 2600}};
+    if (v == "ae") return {{660, 1720, 2410}};
+    if (v == "aw") return {{570, 840, 2410}};
+    if (v == "er") return {{490, 1350, 1690}};
+    if (v == "n") return {{250, 1700, 2600}};
+    if (v == "w") return {{290, 610, 2150}};
     throw std::runtime_error("unknown vowel " + v);
 }
 

@@ -10,6 +10,7 @@ namespace soundgen {
 class Mastering {
 public:
     static constexpr double kTargetDb = -14.0; // weighted level of every sound's loudest part
+    static constexpr double kMusicBelowDb = 6.0; // the music sits under the effects
     static constexpr double kWindowSeconds = 0.2;
     static constexpr double kCeiling = 0.93;   // about -0.6 dBFS
 

@@ -33,6 +33,7 @@ Oscillator::Wave readWave(const std::string& name, const std::string& line) {
     if (name == "saw") return Oscillator::Wave::Saw;
     if (name == "pulse" || name == "square") return Oscillator::Wave::Pulse;
     if (name == "noise") return Oscillator::Wave::Noise;
+    if (name == "glottal") return Oscillator::Wave::Glottal;
     throw std::runtime_error("unknown wave: " + line);
 }
 
@@ -88,6 +89,7 @@ SoundRecipe SoundRecipe::load(const std::string& path) {
         else if (key == "fm") { in >> layer->fmRatio; layer->fmIndex = readEnvelope(in, where, false); }
         else if (key == "ring") { in >> layer->ring; }
         else if (key == "drive") { in >> layer->drive; }
+        else if (key == "breath") { in >> layer->breath; }
         else if (key == "level") { double db = 0; in >> db; layer->level = dbToGain(db); }
         else if (key == "lowpass" || key == "highpass" || key == "bandpass") {
             FilterStage stage;

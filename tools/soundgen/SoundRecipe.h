@@ -34,6 +34,7 @@ struct SoundLayer {
     Envelope fmIndex;          // modulation index over time
     double ring = 0;           // Hz of a ring modulator, 0 for none
     double drive = 0;          // soft saturation, 0 for none
+    double breath = 0;         // air mixed into the source before the vowel, as a fraction of it
     double level = 1;          // linear gain
     std::vector<FilterStage> filters;
     std::vector<std::pair<double, std::string>> vowels; // (time, vowel) for a formant voice

@@ -54,12 +54,19 @@ std::vector<double> SoundRenderer::render(const SoundRecipe& recipe, double samp
             out[n] += recipe.echoMix * wet[n];
         }
     }
+    // A gentle high pass at 20 Hz: whatever a drive or a lopsided wave left off centre swings about zero.
+    Biquad dcBlock;
+    dcBlock.set(Biquad::Kind::HighPass, 20.0, 0.7071, sampleRate);
+    for (double& v : out) {
+        v = dcBlock.process(v);
+    }
     return out;
 }
 
 void SoundRenderer::renderLayer(const SoundLayer& layer, double sampleRate, std::vector<double>& out) {
     Oscillator osc(layer.wave, layer.pulseWidth, layer.seed);
     Noise wander(layer.seed * 31u + 7u);
+    Noise air(layer.seed * 131u + 3u);
     std::vector<Biquad> filters(layer.filters.size());
     std::unique_ptr<FormantBank> formants;
     if (!layer.vowels.empty()) {
@@ -94,6 +101,9 @@ void SoundRenderer::renderLayer(const SoundLayer& layer, double sampleRate, std:
             fmPhase += 2 * kPi * mod / sampleRate;
         }
         double x = osc.next(freq, sampleRate);
+        if (layer.breath > 0) {
+            x += layer.breath * air.next();
+        }
         if (formants) {
             x = formants->process(x, t, sampleRate, retune);
         }
