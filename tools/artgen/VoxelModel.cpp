@@ -262,6 +262,16 @@ VoxelModel VoxelModel::parse(const std::string& text, const std::string& sourceN
         double p0[3] = {a[0], a[1], a[2]}, p1[3] = {a[3], a[4], a[5]};
         return segmentDistance3(x, y, z, p0, p1) <= a[6];
       };
+    } else if (cmd == "disc") {  // any facing: cx cy cz nx ny nz radius thickness
+      need(8);
+      double n = std::sqrt(a[3] * a[3] + a[4] * a[4] + a[5] * a[5]);
+      if (n <= 0) fail("disc needs a facing");
+      inside = [a, n](double x, double y, double z) {
+        double dx = x - a[0], dy = y - a[1], dz = z - a[2];
+        double along = (dx * a[3] + dy * a[4] + dz * a[5]) / n;
+        double across2 = dx * dx + dy * dy + dz * dz - along * along;
+        return std::abs(along) <= a[7] / 2 && across2 <= a[6] * a[6];
+      };
     } else if (cmd == "vox") {  // one cell by index
       need(3);
       inside = [a](double x, double y, double z) {

@@ -1,7 +1,7 @@
 #pragma once
 // A small voxel figure: materials and a grid of cells around the origin (x right, y forward, z up; the
 // figure stands on z = 0 with its footprint centred on x = y = 0). Built from a text description of
-// boxes, ellipsoids, cylinders and lines.
+// boxes, ellipsoids, cylinders, discs facing any way and lines.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -172,36 +172,111 @@ Picture flatButton(const std::string& key, Shape (*make)()) {
 
 // ---- coins and items ---------------------------------------------------------------------------------
 
-Picture goldCoin() {
-  return vector("coin", 46, 46, [](Painter& p) {
-    Vec2 c{23, 23};
-    p.fill(Shape::circle({c.x, c.y + 2}, 20), hex(0xc77a12));
-    p.fill(Shape::circle(c, 20), Paint::vertical(3, hex(0xfff07a), 43, hex(0xffb020)));
-    p.fill(Shape::circle(c, 20).stroked(2), kInk, 0.6f);
-    p.fill(Shape::circle(c, 14).stroked(2.5), hex(0xe89a1a));
-    p.fill(Shape::star(c, 5, 9, 4, 0).grown(0.8), hex(0xfff4b0));
-    p.fill(Shape::ellipse({17, 14}, 5, 3).rotated(-0.6, {17, 14}), hex(0xffffff, 0.7f));
-  });
+// Pickups are small voxel models like the track under them. Their flat parts (a coin's face, a star, a
+// bolt) face the camera squarely, so that they read as round and upright on screen.
+struct FacePlane {
+  double c[3];  // centre, in cells
+  // A point `right` cells to the right and `up` cells up on screen, within the plane facing the camera.
+  std::string at(double right, double up) const {
+    const double k = 0.70710678118654752, a = k * VoxelRenderer::cosine(), b = VoxelRenderer::kSin;
+    double v[3] = {b * k, b * k, -2 * k * a};  // screen-down within the plane
+    char out[96];
+    std::snprintf(out, sizeof out, "%.3f %.3f %.3f", c[0] + right * k - up * v[0], c[1] - right * k - up * v[1],
+                  c[2] - up * v[2]);
+    return out;
+  }
+  std::string facing() const {
+    char out[64];
+    std::snprintf(out, sizeof out, "%.4f %.4f %.4f", 0.70710678 * VoxelRenderer::cosine(),
+                  0.70710678 * VoxelRenderer::cosine(), VoxelRenderer::kSin);
+    return out;
+  }
+};
+
+// A voxel model written inline, centred in a w x h frame and rimmed as the figures are; `under` paints
+// behind it (a glow).
+Picture voxelItem(const std::string& key, int w, int h, const std::string& text, Draw under = nullptr) {
+  auto model = std::make_shared<VoxelModel>(VoxelModel::parse(text, key));
+  Box b = VoxelRenderer::screenBounds(*model);
+  Vec2 origin{w / 2.0 - (b.x0 + b.x1) / 2, h / 2.0 - (b.y0 + b.y1) / 2};
+  Picture item = voxelPicture(key, kAtlas, model, w, h, origin, 1.1);
+  if (under) {
+    auto top = item.render;
+    item.render = [top, under, w, h](int scale) {
+      Image img(w * scale, h * scale);
+      Painter painter(img, scale);
+      under(painter);
+      img.draw(top(scale), 0, 0);
+      return img;
+    };
+  }
+  return item;
 }
 
-Picture gem(const std::string& key, uint32_t light, uint32_t mid, uint32_t dark, int sides) {
-  return vector(key, 46, 46, [=](Painter& p) {
-    Vec2 c{23, 24};
-    std::vector<Vec2> outline, inner;
-    for (int i = 0; i < sides; ++i) {
-      double a = -M_PI / 2 + 2 * M_PI * i / sides;
-      outline.push_back({c.x + std::cos(a) * 20, c.y + std::sin(a) * 19});
-      inner.push_back({c.x + std::cos(a) * 10, c.y - 3 + std::sin(a) * 8});
-    }
-    Shape body = Shape::polygon(outline);
-    p.fillSoft(body.moved(0, 2), hex(0x000000, 0.2f), 2);
-    p.fill(body, Paint::linear({8, 6}, {38, 42}, {{0, hex(light)}, {0.5, hex(mid)}, {1, hex(dark)}}));
-    for (size_t i = 0; i < outline.size(); ++i) {
-      p.fill(Shape::capsule(outline[i], inner[i], 0.6), hex(0xffffff, 0.35f));
-    }
-    p.fill(Shape::polygon(inner), tint(hex(light), 0.4f));
-    p.fill(body.stroked(2), kInk, 0.6f);
-    p.fill(Shape::star({15, 13}, 4, 6, 1.5, 0), hex(0xffffff, 0.9f));
+// Value 1: a round gold coin with a raised centre, standing up to face the player.
+Picture goldCoin() {
+  FacePlane f{{0, 0, 9}};
+  std::string text = "voxel 2.3\ncolor gold ffc634\ncolor rim e08a10\ncolor boss fff0a0\ncolor shine ffffff flat\n";
+  text += "disc rim " + f.at(0, 0) + " " + f.facing() + " 8.4 2.2\n";
+  text += "disc gold " + f.at(0, 0) + " " + f.facing() + " 6.8 3.2\n";
+  text += "disc boss " + f.at(0, 0) + " " + f.facing() + " 3.6 4.2\n";
+  text += "line shine " + f.at(-4.5, 3.5) + " " + f.at(-2.5, 5.2) + " 0.6\n";
+  return voxelItem("coin", 46, 46, text);
+}
+
+// Gems for the higher values: each its own colour and cut.
+Picture gemStone(const std::string& key, const std::string& colours, const std::string& body) {
+  return voxelItem(key, 46, 46, "voxel 2.3\n" + colours + body);
+}
+
+Picture starGem() {  // value 4: a five-pointed star facing the player
+  FacePlane f{{0, 0, 9}};
+  std::string text = "voxel 2.3\ncolor star ffd23f\ncolor core fff4b0\n";
+  for (int i = 0; i < 5; ++i) {
+    double a = M_PI / 2 + 2 * M_PI * i / 5;
+    text += "line star " + f.at(0, 0) + " " + f.at(8.6 * std::cos(a), 8.6 * std::sin(a)) + " 1.9\n";
+  }
+  text += "disc core " + f.at(0, 0.4) + " " + f.facing() + " 3.2 4.6\n";
+  return voxelItem("coin_4", 46, 46, text);
+}
+
+Picture heartGem() {  // value 2: a pink heart facing the player
+  FacePlane f{{0, 0, 9}};
+  std::string text = "voxel 2.3\ncolor heart ff5cb8\ncolor shine ffc2e8\n";
+  text += "disc heart " + f.at(-3.4, 2.6) + " " + f.facing() + " 4.4 3.6\n";
+  text += "disc heart " + f.at(3.4, 2.6) + " " + f.facing() + " 4.4 3.6\n";
+  for (double x = -7.4; x <= 7.5; x += 1.0) {
+    text += "line heart " + f.at(0, -8) + " " + f.at(x, 2.2 - std::abs(x) * 0.1) + " 1.7\n";
+  }
+  text += "disc shine " + f.at(-3.8, 3.6) + " " + f.facing() + " 1.6 4.6\n";
+  return voxelItem("coin_2", 46, 46, text);
+}
+
+Picture diamondGem() {  // value 5: a white cut diamond facing the player
+  FacePlane f{{0, 0, 9}};
+  std::string text = "voxel 2.3\ncolor gem f2f5ff\ncolor table ffffff\ncolor facet b8c4f0\n";
+  for (double x = -8.5; x <= 8.6; x += 1.0) {
+    text += "line gem " + f.at(0, -9) + " " + f.at(x, 2) + " 1.6\n";
+  }
+  text += "line table " + f.at(-6.6, 2.6) + " " + f.at(6.6, 2.6) + " 1.8\n";
+  text += "line table " + f.at(-4.6, 4.8) + " " + f.at(4.6, 4.8) + " 1.8\n";
+  text += "line facet " + f.at(-3, 2) + " " + f.at(0, -8) + " 0.7\n";
+  text += "line facet " + f.at(3, 2) + " " + f.at(0, -8) + " 0.7\n";
+  return voxelItem("coin_5", 46, 46, text);
+}
+
+Picture boostBolt() {
+  FacePlane f{{0, 0, 12}};
+  std::string text = "voxel 2.3\ncolor bolt ffd84a\ncolor hot fffbe0\n";
+  const double pts[6][2] = {{3, 10}, {-4, 0.5}, {2, 0.5}, {-3, -10}, {5, 2}, {-1, 2}};
+  for (int i = 0; i + 1 < 6; ++i) {
+    text += "line bolt " + f.at(pts[i][0], pts[i][1]) + " " + f.at(pts[i + 1][0], pts[i + 1][1]) + " 1.5\n";
+  }
+  text += "line hot " + f.at(2.4, 7.5) + " " + f.at(-2, 1.5) + " 0.7\n";
+  return voxelItem("boost", 52, 52, text, [](Painter& p) {
+    Vec2 c{26, 26};
+    p.fill(Shape::circle(c, 25), Paint::radial(c, 25, {{0, hex(0xffe066, 0.9f)}, {0.7, hex(0xffa01e, 0.45f)},
+                                                      {1, Rgba{}}}));
   });
 }
 
@@ -249,6 +324,8 @@ void arrowArc(Painter& p, Vec2 from, Vec2 to, double lift) {
 
 Picture hint(const std::string& key, bool jump) {
   return vector(key, 240, 170, [jump](Painter& p) {
+    // A soft shadow under the picture separates it from any sky.
+    p.fillSoft(Shape::ellipse({118, 128}, 96, 30), hex(0x1d2a5c, 0.28f), 12);
     if (jump) {
       miniBlock(p, {78, 122}, 40, 0x7fdc55, 0xc48a55);
       miniBlock(p, {156, 98}, 40, 0x7fdc55, 0xc48a55);
@@ -266,7 +343,9 @@ Picture hint(const std::string& key, bool jump) {
 Picture hintOutline(const std::string& key, bool jump) {
   return vector(key, 310, 210, [jump](Painter& p) {
     double x0 = 12, y0 = 12, x1 = 298, y1 = 198, r = 36;
-    p.fill(Shape::rect(x0, y0, x1, y1, r), hex(0xffffff, 0.12f));
+    // A faint dark wash inside and a dark edge to every stroke keep the frame visible on the palest sky;
+    // the white strokes carry it on the dark ones.
+    p.fill(Shape::rect(x0, y0, x1, y1, r), hex(0x1d2a5c, 0.10f));
     // Dashes along the outline, placed by walking the perimeter.
     std::vector<Vec2> path;
     auto corner = [&](double cx, double cy, double a0) {
@@ -298,14 +377,16 @@ Picture hintOutline(const std::string& key, bool jump) {
       }
       if (!pts.empty()) dashes = dashes | Shape::polyline(pts, 3.2);
     }
-    p.fill(dashes.grown(1.5), hex(0x2a2148, 0.35f));
-    p.fill(dashes, hex(0xffffff, 0.9f));
+    p.fillSoft(dashes.grown(2).moved(0, 2), hex(0x1d2a5c, 0.35f), 2);
+    p.fill(dashes.grown(2), hex(0x2a2148, 0.75f));
+    p.fill(dashes, hex(0xffffff, 0.95f));
     Shape glyph = jump ? Shape::arc({155, 130}, 52, -M_PI * 0.95, -M_PI * 0.25, 9) |
                              Shape::polygon({{183, 72}, {207, 112}, {168, 108}})
                        : Shape::capsule({110, 105}, {185, 105}, 9) |
                              Shape::polygon({{182, 78}, {216, 105}, {182, 132}});
-    p.fill(glyph.grown(3), hex(0x2a2148, 0.35f));
-    p.fill(glyph, hex(0xffffff, 0.9f));
+    p.fillSoft(glyph.grown(3).moved(0, 3), hex(0x1d2a5c, 0.35f), 3);
+    p.fill(glyph.grown(3), hex(0x2a2148, 0.75f));
+    p.fill(glyph, hex(0xffffff, 0.95f));
   });
 }
 
@@ -383,16 +464,20 @@ Picture launch(const std::string& assetsDir) {
                                                                                  {1, hex(0xd9f5ff)}}));
     paint.fill(Shape::circle({520, 330}, 360), Paint::radial({520, 330}, 360, {{0, hex(0xfff7cf, 0.55f)},
                                                                                {1, Rgba{}}}));
-    auto puff = [&](double x, double y, double s) {
-      Shape c = Shape::circle({x, y}, 40 * s) | Shape::circle({x + 45 * s, y - 18 * s}, 52 * s) |
-                Shape::circle({x + 100 * s, y}, 38 * s) | Shape::rect(x, y - 10 * s, x + 100 * s, y + 38 * s, 30 * s);
-      paint.fill(c.moved(0, 8 * s), hex(0xdde8f5));
-      paint.fill(c, hex(0xffffff));
+    // The play screen's voxel clouds, in the first sky's colours.
+    auto cloud = [&](int n, double cx, double cy) {
+      VoxelModel model = *loadModel(assetsDir + "/sky/cloud_" + std::to_string(n) + ".txt");
+      model.recolor("top", hex(0xffffff));
+      model.recolor("base", hex(0xdbe9f7));
+      Box b = VoxelRenderer::screenBounds(model);
+      int w = static_cast<int>(std::ceil(b.x1 - b.x0)) + 4, h = static_cast<int>(std::ceil(b.y1 - b.y0)) + 4;
+      Image picture = VoxelRenderer::render(model, w, h, {w / 2.0 - (b.x0 + b.x1) / 2, h / 2.0 - (b.y0 + b.y1) / 2}, 1);
+      img.draw(picture, static_cast<int>(cx) - w / 2, static_cast<int>(cy) - h / 2);
     };
-    puff(60, 980, 1.1);
-    puff(470, 760, 0.9);
-    puff(420, 1280, 1.3);
-    puff(-40, 600, 0.8);
+    cloud(2, 120, 1000);
+    cloud(3, 560, 760);
+    cloud(1, 500, 1300);
+    cloud(4, 40, 620);
     // The menu's figure on its block, where the menu will show it (design y 415 is 815 here).
     auto tile = loadModel(assetsDir + "/sky/tile_0.txt");
     int cells = 0;
@@ -452,12 +537,22 @@ void addUiPictures(std::vector<Picture>& out, const std::string& assetsDir) {
   }
 
   for (int down = 0; down < 2; ++down) {
+    // A card in the buttons' manner: a raised face with a darker edge below, the ink rim, an inner light
+    // line and a gloss, and a floor for the figure. Pressed, it sinks onto its edge.
     out.push_back(vector(down ? "char_button_back_down" : "char_button_back", 170, 170, [down](Painter& p) {
-      Shape card = Shape::rect(6, 6, 164, 164, 26);
-      p.fill(card.moved(0, 4), hex(0x2a3c9e, 0.35f));
-      p.fill(card, Paint::vertical(6, hex(down ? 0xcfe4ff : 0xffffff), 164, hex(down ? 0x9cc6ff : 0xe4efff)));
-      p.fill(card.stroked(3), hex(down ? 0x3b7fe0 : 0xffffff, 0.9f));
-      p.fill(Shape::ellipse({85, 100}, 50, 22), hex(0x2a3c9e, 0.12f));
+      const Rgba base = hex(0x6f8cff);
+      double sink = down ? 5 : 0;
+      Shape edge = Shape::rect(8, 12, 162, 164, 26);
+      Shape card = Shape::rect(8, 6 + sink, 162, 158 + sink, 26);
+      p.fillSoft(Shape::rect(12, 20, 158, 168, 26), hex(0x000000, 0.18f), 5);
+      p.fill(edge, shade(base, 0.62f));
+      p.fill(edge.stroked(2.5), kInk, 0.5f);
+      Rgba face = down ? shade(base, 0.85f) : base;
+      p.fill(card, Paint::vertical(6 + sink, tint(face, 0.45f), 158 + sink, shade(face, 0.95f)));
+      p.fill(card.stroked(2.5), kInk, 0.5f);
+      p.fill(Shape::rect(13, 11 + sink, 157, 153 + sink, 21).stroked(2), hex(0xffffff, 0.45f));
+      p.fill(Shape::rect(22, 16 + sink, 148, 56 + sink, 20), hex(0xffffff, 0.18f));
+      p.fill(Shape::ellipse({85, 118 + sink}, 50, 20), hex(0x1d2a5c, 0.22f));
     }));
   }
   for (int down = 0; down < 2; ++down) {
@@ -513,24 +608,19 @@ void addUiPictures(std::vector<Picture>& out, const std::string& assetsDir) {
   out.push_back(sparkle("star", 48, hex(0xfff6c0), hex(0xffd54a, 0.8f)));
   out.push_back(sparkle("sky_star", 28, hex(0xffffff, 0.95f), hex(0xffffff, 0.55f)));
   out.push_back(goldCoin());
-  out.push_back(gem("coin_2", 0xffc2e8, 0xff5cb8, 0xc22e86, 6));
-  out.push_back(gem("coin_3", 0xc2fbff, 0x38d8ff, 0x1a8fd0, 8));
-  out.push_back(gem("coin_4", 0xfff7b0, 0xffd23f, 0xe08a10, 5));
-  out.push_back(gem("coin_5", 0xffffff, 0xe6ecff, 0xa8b4e0, 10));
+  // Value 3: a tall cyan crystal.
+  out.push_back(heartGem());
+  out.push_back(gemStone("coin_3", "color gem 38d8ff\ncolor tip b8f4ff\n",
+                         "cone gem 0 0 0 10 0.6 6.4\ncone tip 0 0 10 21 6.4 0.6\n"));
+  out.push_back(starGem());
+  out.push_back(diamondGem());
   out.push_back(vector("coin_shadow", 36, 22, [](Painter& p) {
     p.fillSoft(Shape::ellipse({18, 11}, 14, 8), hex(0x000000, 0.4f), 3);
   }));
   out.push_back(vector("hero_shadow", 56, 40, [](Painter& p) {
     p.fillSoft(Shape::ellipse({28, 20}, 23, 16), hex(0x000000, 0.5f), 4);
   }));
-  out.push_back(vector("boost", 52, 52, [](Painter& p) {
-    Vec2 c{26, 26};
-    p.fill(Shape::circle(c, 25), Paint::radial(c, 25, {{0, hex(0xffe066, 0.9f)}, {0.7, hex(0xffa01e, 0.5f)},
-                                                      {1, Rgba{}}}));
-    Shape bolt = Shape::polygon({{30, 4}, {12, 29}, {24, 29}, {20, 48}, {40, 20}, {27, 20}, {33, 4}});
-    p.fill(bolt.grown(2.5), kInk);
-    p.fill(bolt, Paint::vertical(4, hex(0xfffbe0), 48, hex(0xffc21e)));
-  }));
+  out.push_back(boostBolt());
   out.push_back(vector("title", 600, 190, [](Painter& p) { drawTitle(p, {300, 88}, 560); }));
 }
 
