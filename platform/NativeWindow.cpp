@@ -102,7 +102,8 @@ void NativeWindow::dispatchKey(bool down, int32_t sdlKey, uint16_t modifiers) {
                               keyCode, 0, (modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_ALT) != 0,
                               (modifiers & KMOD_SHIFT) != 0);
   mStage->dispatchEvent(event);
-  if (down && keyCode == Keyboard::BACK) {
+  // A key taken by something drawn over the game (a full-screen ad) goes no further.
+  if (down && keyCode == Keyboard::BACK && !event.stopsImmediatePropagation()) {
     auto& application = desktop::NativeApplication::nativeApplication();
     events::KeyboardEvent back(events::KeyboardEvent::KEY_DOWN, 0, keyCode);
     application.dispatchEvent(back);

@@ -1,17 +1,11 @@
 #include "platform/services/SharedObject.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "platform/Errors.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/services/AtomicFile.h"
 #include "platform/services/Services.h"
 
 namespace platform::services {
@@ -19,11 +13,6 @@ namespace platform::services {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::function<void()>& beforeRenameHook() {
-  static std::function<void()> hook;
-  return hook;
-}
 
 // A store name or path segment becomes part of a file path: only plain names, never "..".
 bool plainName(const std::string& s) {
@@ -48,15 +37,6 @@ fs::path storeFolder(const fs::path& dataFolder, const std::string& localPath) {
   return folder;
 }
 
-// Folders the stores live in are the user's alone.
-void makeFolders(const fs::path& folder) {
-  std::error_code ec;
-  if (fs::is_directory(folder, ec)) return;
-  if (folder.has_parent_path() && folder.parent_path() != folder) makeFolders(folder.parent_path());
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-    throw IOError("Cannot create the folder " + folder.string() + ": " + std::strerror(errno));
-}
-
 fs::path asideName(const fs::path& file) {
   for (int n = 1;; ++n) {
     fs::path candidate = file;
@@ -64,17 +44,6 @@ fs::path asideName(const fs::path& file) {
     std::error_code ec;
     if (!fs::exists(candidate, ec)) return candidate;
   }
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += std::size_t(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -101,10 +70,7 @@ SharedObject::SharedObject(fs::path file, bool failing) : mFile(std::move(file))
 void SharedObject::load() {
   std::error_code ec;
   if (!fs::exists(mFile, ec)) return;
-  std::ifstream in(mFile, std::ios::binary);
-  if (!in) throw IOError("Cannot read the store " + mFile.string());
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw IOError("Cannot read the store " + mFile.string());
+  const std::string bytes = AtomicFile::read(mFile);
   Variant value;
   try {
     value = Json::parseBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -130,39 +96,11 @@ std::size_t SharedObject::size() const {
 
 std::string SharedObject::flush(int /*minDiskSpace*/) {
   if (mFailing) throw IOError("The store " + mFile.filename().string() + " could not be written (switched off).");
-  makeFolders(mFile.parent_path());
-  const std::string bytes = Json::stringify(Variant(mData));
-  fs::path temp = mFile;
-  temp += ".tmp-" + std::to_string(::getpid());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) throw IOError("Cannot write the store " + mFile.string() + ": " + std::strerror(errno));
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  int savedErrno = errno;
-  if (::close(fd) != 0) ok = false;
-  if (ok && beforeRenameHook()) {
-    try {
-      beforeRenameHook()();
-    } catch (...) {
-      ::unlink(temp.c_str());
-      throw;
-    }
-  }
-  if (!ok || ::rename(temp.c_str(), mFile.c_str()) != 0) {
-    if (ok) savedErrno = errno;
-    ::unlink(temp.c_str());
-    throw IOError("Cannot write the store " + mFile.string() + ": " + std::strerror(savedErrno));
-  }
-  // The rename itself is made durable by syncing the folder.
-  int dir = ::open(mFile.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  AtomicFile::write(mFile, Json::stringify(Variant(mData)));
   return FLUSHED;
 }
 
 void SharedObject::close() {}
 
-void SharedObject::setBeforeRenameHook(std::function<void()> hook) { beforeRenameHook() = std::move(hook); }
 
 }  // namespace platform::services

@@ -1,6 +1,5 @@
 #pragma once
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,9 +37,6 @@ class SharedObject : public Object {
 
   const std::filesystem::path& file() const { return mFile; }
   std::string className() const override { return "platform.services::SharedObject"; }
-
-  // Where a test can stop a flush after the temporary file is complete, before the rename.
-  static void setBeforeRenameHook(std::function<void()> hook);
 
  private:
   SharedObject(std::filesystem::path file, bool failing);

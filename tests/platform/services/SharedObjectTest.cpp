@@ -3,6 +3,7 @@
 
 #include "platform/Errors.h"
 #include "platform/services/Services.h"
+#include "platform/services/AtomicFile.h"
 #include "platform/services/SharedObject.h"
 #include "tests/support/TempFolder.h"
 
@@ -19,7 +20,7 @@ class SharedObjectTest : public ::testing::Test {
     Services::instance().setDataFolder(folder.path());
   }
   void TearDown() override {
-    SharedObject::setBeforeRenameHook({});
+    platform::services::AtomicFile::setBeforeRenameHook({});
     Services::instance().reset();
   }
   testsupport::TempFolder folder;
@@ -70,9 +71,9 @@ TEST_F(SharedObjectTest, AFlushStoppedBeforeItsRenameLeavesTheOldFileWhole) {
   const std::string before = folder.read("stores/profile.json");
 
   store->data().set("gold", 5);
-  SharedObject::setBeforeRenameHook([] { throw platform::IOError("power cut"); });
+  platform::services::AtomicFile::setBeforeRenameHook([] { throw platform::IOError("power cut"); });
   EXPECT_THROW(store->flush(), platform::IOError);
-  SharedObject::setBeforeRenameHook({});
+  platform::services::AtomicFile::setBeforeRenameHook({});
 
   EXPECT_EQ(folder.read("stores/profile.json"), before);
   EXPECT_EQ(SharedObject::getLocal("profile")->data().get("gold").toNumber(), 100);
