@@ -213,15 +213,12 @@ Picture voxelItem(const std::string& key, int w, int h, const std::string& text,
   return item;
 }
 
-// Value 1: a round gold coin with a raised centre, standing up to face the player.
+// Value 1: a round gold coin with a raised centre, standing on its edge; its faces lie along the cells,
+// which keeps them smooth.
 Picture goldCoin() {
-  FacePlane f{{0, 0, 9}};
-  std::string text = "voxel 2.3\ncolor gold ffc634\ncolor rim e08a10\ncolor boss fff0a0\ncolor shine ffffff flat\n";
-  text += "disc rim " + f.at(0, 0) + " " + f.facing() + " 8.4 2.2\n";
-  text += "disc gold " + f.at(0, 0) + " " + f.facing() + " 6.8 3.2\n";
-  text += "disc boss " + f.at(0, 0) + " " + f.facing() + " 3.6 4.2\n";
-  text += "line shine " + f.at(-4.5, 3.5) + " " + f.at(-2.5, 5.2) + " 0.6\n";
-  return voxelItem("coin", 46, 46, text);
+  return voxelItem("coin", 46, 46,
+                   "voxel 2.3\ncolor gold ffc634\ncolor rim e08a10\ncolor boss fff0a0\n"
+                   "cyly rim 0 10 -1.2 1.2 9.6 9.6\ncyly gold 0 10 -1.7 1.7 7.4 7.4\ncyly boss 0 10 -2.2 2.2 3.6 3.6\n");
 }
 
 // Gems for the higher values: each its own colour and cut.
