@@ -688,6 +688,18 @@ void Motion::killTweensOf(const Variant& target, const VarsPtr& vars) {
   killTweensOf(target, false, vars ? Variant(vars) : Variant(nullptr));
 }
 
+void Motion::killTweensWhere(const std::function<bool(const Variant& target)>& test) {
+  // Targets first: killing changes the registry.
+  std::vector<Variant> targets;
+  for (const auto& entry : tweenLookup()) {
+    const SiblingsPtr& siblings = entry.second;
+    bool live = false;
+    for (const auto& tween : siblings->tweens) live = live || !tween->_gc;
+    if (live && test(siblings->target)) targets.push_back(siblings->target);
+  }
+  for (const auto& target : targets) killTweensOf(target);
+}
+
 void Motion::killDelayedCallsTo(const platform::VariantFunction& func) { killTweensOf(Variant(func), false, nullptr); }
 
 Motion::VarsPtr Motion::_prepVars(VarsPtr vars, bool immediateRender) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -50,6 +51,9 @@ class Motion : public Animation {
   static void killTweensOf(const Variant& target, const Variant& vars);
   static void killTweensOf(const Variant& target, const VarsPtr& vars);
   static void killDelayedCallsTo(const platform::VariantFunction& func);
+  // Kills every tween of every target that `test` accepts (a whole subtree at once, without listing
+  // the targets that have no tween). Safe from inside a completion callback of one of those tweens.
+  static void killTweensWhere(const std::function<bool(const Variant& target)>& test);
   static VarsPtr _prepVars(VarsPtr vars, bool immediateRender = false);
 
   void render(double time, bool suppressEvents = false, bool force = false) override;

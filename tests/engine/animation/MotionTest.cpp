@@ -249,6 +249,27 @@ TEST_F(MotionTest, KillTweensOfStopsEverythingWithoutCallbacks) {
   EXPECT_TRUE(Motion::getTweensOf(s).empty());
 }
 
+TEST_F(MotionTest, KillTweensWhereStopsTheAcceptedTargetsEvenFromTheirOwnCompletion) {
+  auto a = TestSprite::make(0), b = TestSprite::make(0), c = TestSprite::make(0);
+  Counter done;
+  // a's completion kills a (itself), b's unfinished tween and a fresh tween of a.
+  Motion::to(a, 0.5, linear().set("x", 100).onComplete(Vars::callback([&] {
+    Motion::to(a, 1, linear().set("y", 100).onComplete(done.fn()));
+    Motion::killTweensWhere([&](const Variant& target) {
+      return target.reference() == a || target.reference() == b;
+    });
+  })));
+  Motion::to(b, 1, linear().set("x", 100).onComplete(done.fn()));
+  Motion::to(c, 1, linear().set("x", 100).onComplete(done.fn()));
+  frame(500);
+  EXPECT_EQ(a->x(), 100);
+  frames(4, 250);
+  EXPECT_EQ(a->y(), 0);
+  EXPECT_EQ(b->x(), 0) << "killed before its render of that frame";
+  EXPECT_EQ(c->x(), 100);
+  EXPECT_EQ(done.calls, 1) << "only c completes";
+}
+
 TEST_F(MotionTest, KillTweensOfSomeProperties) {
   auto s = TestSprite::make(0);
   auto onlyX = Motion::to(s, 1, linear().set("x", 100));

@@ -1,0 +1,138 @@
+// A game screen with 30 moving game objects and 10 picture buttons, run by the state manager on a
+// headless engine host: each frame is the screens' update, one touch offered to every widget, and the
+// drawing. Prints the allocations and the CPU time per frame in a steady state.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "bench/support/CountingAllocator.h"
+#include "engine/gpu/Engine.h"
+#include "engine/gpu/Texture.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
+#include "game/framework/Constants.h"
+#include "game/framework/FrameworkLinks.h"
+#include "game/framework/Utils.h"
+#include "game/framework/ZuButton2.h"
+#include "game/framework/ZuGameObject.h"
+#include "game/framework/ZuGameState.h"
+#include "game/framework/ZuImage.h"
+#include "game/framework/ZuStateManager.h"
+#include "platform/GLSurface.h"
+#include "platform/MainLoop.h"
+#include "platform/display/Stage.h"
+
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960, kObjects = 30, kWidgets = 10, kWarmup = 30, kFrames = 300;
+
+// A picture that circles about its place, as decorations and effects do.
+class Drifter : public game::ZuGameObject {
+ public:
+  Drifter(double x, double y, double phase) : mX(x), mY(y), mPhase(phase) {
+    addChild(game::Utils::CreateCenteredImage("tile"));
+  }
+  void updateLogic(double dt) override {
+    ZuGameObject::updateLogic(dt);
+    setX(mX + 20 * std::cos(mPhase + liveTime * 2));
+    setY(mY + 20 * std::sin(mPhase + liveTime * 2));
+  }
+  void forceUpdate(double dt) override {
+    ZuGameObject::forceUpdate(dt);
+    setRotation(forceLiveTime);
+  }
+
+ private:
+  double mX, mY, mPhase;
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void run() {
+  platform::GLSurface surface({kWidth, kHeight, true, false, "bench"});
+  platform::display::Stage nativeStage(&surface, kWidth, kHeight);
+  engine::core::Engine host(engine::core::RootClass::of<engine::display::Sprite>("Sprite"), &nativeStage);
+  for (int i = 0; i < 100 && !host.root(); ++i) platform::MainLoop::instance().pump();
+  if (!host.root()) throw std::runtime_error("no GPU context");
+  host.stage()->setStageWidth(700);
+  host.stage()->setStageHeight(game::Constants::measureScreen(kWidth, kHeight));
+  host.start();
+
+  std::map<std::string, std::shared_ptr<engine::textures::Texture>> textures{
+      {"tile", engine::textures::Texture::fromColor(64, 48, 0xff8080c0, false, 1)},
+      {"button", engine::textures::Texture::fromColor(120, 60, 0xff40a040, false, 1)},
+      {"button_down", engine::textures::Texture::fromColor(120, 60, 0xff206020, false, 1)},
+  };
+  game::FrameworkLinks::get().texture = [&](const std::string& name) -> std::shared_ptr<engine::textures::Texture> {
+    auto found = textures.find(name);
+    return found == textures.end() ? nullptr : found->second;
+  };
+
+  auto manager = game::ZuStateManager::getInstance();
+  host.stage()->addChild(manager);
+  auto screen = std::make_shared<game::ZuGameState>();
+  int presses = 0;
+  for (int i = 0; i < kObjects; ++i) {
+    auto drifter = std::make_shared<Drifter>(50 + (i % 6) * 120, 100 + (i / 6) * 120, i);
+    screen->addGameObjectAt(drifter, screen.get());
+  }
+  for (int i = 0; i < kWidgets; ++i) {
+    auto button = std::make_shared<game::ZuButton2>("button", [&presses] { ++presses; });
+    button->setX(100 + (i % 5) * 125);
+    button->setY(650 + (i / 5) * 80);
+    screen->addChild(button);
+    screen->addGuiObject(button);
+  }
+  manager->changeState(screen);
+
+  std::vector<double> times;
+  times.reserve(kFrames);
+  std::uint64_t allocations = 0;
+  for (int frame = 0; frame < kWarmup + kFrames; ++frame) {
+    bench::AllocationScope scope;
+    const auto start = std::chrono::steady_clock::now();
+    host.advanceTime(1.0 / 60);
+    // A press and release on the first button, offered to every widget.
+    const double tapY = 650 + game::Constants::H_DIFF;
+    manager->onMouseDown(100, tapY);
+    manager->onMouseMove(101, tapY);
+    manager->onMouseUp(101, tapY);
+    host.render();
+    const auto end = std::chrono::steady_clock::now();
+    if (frame >= kWarmup) {
+      times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+      allocations += scope.count();
+      if (std::getenv("BENCH_TRACE") && scope.count())
+        std::printf("frame %d: %llu allocations\n", frame, static_cast<unsigned long long>(scope.count()));
+    }
+  }
+  std::printf("Game screen: %d game objects + %d widgets, %d x %d headless, %d frames\n", kObjects, kWidgets, kWidth,
+              kHeight, kFrames);
+  std::printf("  allocations per frame: %.2f\n", static_cast<double>(allocations) / kFrames);
+  std::printf("  CPU time per frame (median, update + touch offers + render): %.3f ms\n", median(times));
+  std::printf("  button presses fired: %d\n", presses);
+  game::ZuStateManager::reset();
+  game::FrameworkLinks::reset();
+}
+
+}  // namespace
+
+int main() {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  try {
+    run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "GameScreenBench: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,35 @@
+#include "game/framework/ShadeOutState.h"
+
+#include "engine/animation/Motion.h"
+#include "engine/animation/Vars.h"
+#include "game/framework/Constants.h"
+#include "game/framework/Images.h"
+#include "game/framework/Utils.h"
+#include "game/framework/ZuImage.h"
+#include "game/framework/ZuStateManager.h"
+
+namespace game {
+
+using engine::motion::Motion;
+using engine::motion::Vars;
+
+ShadeOutState::ShadeOutState() { addWhiteCover(*this); }
+
+void ShadeOutState::addWhiteCover(ZuGameState& state) {
+  auto cover =
+      Utils::CreateCenteredImageWithSize(Images::WHITE, Constants::ASSETS_WIDTH, Constants::SCREEN_HEIGHT);
+  cover->setPivotX(0);
+  cover->setPivotY(0);
+  cover->setX(0);
+  cover->setY((Constants::SCREEN_HEIGHT - Constants::ASSETS_HEIGHT) * -0.5);
+  state.addChild(cover);
+}
+
+void ShadeOutState::init() {
+  ZuGameState::init();
+  Motion::to(sharedAs<ShadeOutState>(), 0.35, Vars().set("alpha", 0).onComplete(bind(&ShadeOutState::onFinishShade)));
+}
+
+void ShadeOutState::onFinishShade() { ZuStateManager::getInstance()->popState(); }
+
+}  // namespace game

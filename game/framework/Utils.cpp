@@ -1,0 +1,158 @@
+#include "game/framework/Utils.h"
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "engine/gpu/Engine.h"
+#include "engine/gpu/Texture.h"
+#include "engine/gpu/TextureSmoothing.h"
+#include "engine/scene/DisplayObjectContainer.h"
+#include "engine/scene/Stage.h"
+#include "game/framework/FrameworkLinks.h"
+#include "game/framework/Images.h"
+#include "game/framework/ZuContainer.h"
+#include "game/framework/ZuImage.h"
+#include "platform/Log.h"
+#include "platform/Variant.h"
+#include "platform/display/BitmapData.h"
+
+namespace game {
+
+namespace {
+
+std::mt19937_64& source() {
+  static std::mt19937_64 engine(0x5DEECE66DULL);
+  return engine;
+}
+
+const std::string kWhiteKey = "game.Utils.white";
+constexpr double kWhiteSize = 16;
+
+std::string numberText(double value) { return platform::Variant(value).toString(); }
+
+}  // namespace
+
+double Utils::random() { return static_cast<double>(source()() >> 11) * 0x1.0p-53; }
+
+void Utils::setSeed(std::uint64_t seed) { source().seed(seed); }
+
+double Utils::RandomRange(double from, double to) { return from + (to - from) * random(); }
+
+double Utils::RandomRangeInt(double from, double to) { return std::floor((to - from + 1) * random()) + from; }
+
+double Utils::RadToGrad(double rad) { return rad * 180 / std::numbers::pi; }
+
+double Utils::GradToRad(double grad) { return grad * std::numbers::pi / 180; }
+
+std::string Utils::IntToTimeString(double time) {
+  const double seconds = std::fmod(time, 60);
+  return numberText(std::floor(time / 60)) + ":" + (seconds < 10 ? "0" : "") + numberText(seconds);
+}
+
+std::string Utils::ScoreString(double score) {
+  std::string digits = numberText(score);
+  if (digits.size() < 6) digits.insert(0, 6 - digits.size(), '0');
+  return digits;
+}
+
+double Utils::SqrDistance(double x1, double y1, double x2, double y2) {
+  return (x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2);
+}
+
+std::string Utils::ReplaceSubstring(const std::string& str, int num) {
+  std::string result = str;
+  const auto at = result.find('%');
+  // Without "%" the number is put in front of the whole text, as a replacement at "not found" does.
+  if (at == std::string::npos) return std::to_string(num) + result;
+  result.replace(at, 1, std::to_string(num));
+  return result;
+}
+
+double Utils::AbsX(const engine::display::DisplayObject& sprite) {
+  double x = 0;
+  for (const engine::display::DisplayObject* o = &sprite; o; o = o->parent()) x += o->x();
+  return x;
+}
+
+double Utils::AbsY(const engine::display::DisplayObject& sprite) {
+  double y = 0;
+  for (const engine::display::DisplayObject* o = &sprite; o; o = o->parent()) y += o->y();
+  return y;
+}
+
+double Utils::AbsAlpha(const engine::display::DisplayObject& obj) {
+  double alpha = 1;
+  for (const engine::display::DisplayObject* o = &obj; o; o = o->parent()) alpha *= o->alpha();
+  return alpha;
+}
+
+double Utils::AbsScale(const engine::display::DisplayObject& sprite) { return sprite.scaleX(); }
+
+std::shared_ptr<engine::textures::Texture> Utils::whiteTexture() {
+  auto* host = engine::core::Engine::current();
+  if (!host) return engine::textures::Texture::fromColor(kWhiteSize, kWhiteSize);  // refused: no context
+  auto& values = host->contextData().values;
+  auto found = values.find(kWhiteKey);
+  if (found != values.end()) return std::static_pointer_cast<engine::textures::Texture>(found->second);
+  auto white = engine::textures::Texture::fromColor(kWhiteSize, kWhiteSize, 0xffffffff, false, 1);
+  values[kWhiteKey] = white;
+  return white;
+}
+
+namespace {
+
+std::shared_ptr<engine::textures::Texture> textureOrWhite(const std::string& name) {
+  if (auto texture = FrameworkLinks::findTexture(name)) return texture;
+  platform::trace("Can't create texture " + name);
+  if (name != Images::WHITE) {
+    if (auto white = FrameworkLinks::findTexture(Images::WHITE)) return white;
+  }
+  return Utils::whiteTexture();
+}
+
+}  // namespace
+
+std::shared_ptr<ZuImage> Utils::CreateCenteredImage(const std::string& name) {
+  auto image = std::make_shared<ZuImage>(textureOrWhite(name));
+  image->setPivotX(image->width() * 0.5);
+  image->setPivotY(image->height() * 0.5);
+  image->setAlpha(0.9999);
+  return image;
+}
+
+std::shared_ptr<ZuImage> Utils::CreateCenteredImageWithSize(const std::string& name, double w, double h) {
+  auto image = std::make_shared<ZuImage>(textureOrWhite(name));
+  image->setSmoothing(engine::textures::TextureSmoothing::NONE);
+  image->setPivotX(image->width() * 0.5);
+  image->setPivotY(image->height() * 0.5);
+  image->setWidth(w);
+  image->setHeight(h);
+  image->setAlpha(0.9999);
+  return image;
+}
+
+std::shared_ptr<ZuContainer> Utils::CreateCenteredImageWithProxy(const std::string& name) {
+  auto proxy = std::make_shared<ZuContainer>();
+  proxy->addChild(CreateCenteredImage(name));
+  return proxy;
+}
+
+std::shared_ptr<platform::display::BitmapData> Utils::drawObjectToBitmapData(
+    const std::shared_ptr<engine::display::DisplayObject>& obj) {
+  auto* host = engine::core::Engine::current();
+  if (!host || !host->stage()) return nullptr;
+  auto* stage = host->stage();
+  stage->addChild(obj);
+  std::shared_ptr<platform::display::BitmapData> bitmap;
+  try {
+    bitmap = stage->drawToBitmapData(nullptr, true);
+  } catch (...) {
+    stage->removeChild(obj);
+    throw;
+  }
+  stage->removeChild(obj);
+  return bitmap;
+}
+
+}  // namespace game

@@ -1,0 +1,97 @@
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine::display {
+class DisplayObject;
+}
+namespace engine::textures {
+class Texture;
+}
+namespace platform::display {
+class BitmapData;
+}
+
+namespace game {
+
+class ZuContainer;
+class ZuImage;
+
+// Static helpers of every screen: the game's one random source, number and time strings, centred
+// pictures from loaded textures, positions summed over the display tree, and small list operations.
+class Utils {
+ public:
+  Utils() = delete;
+
+  // The game's only random source: uniform in [0, 1) from 53 random bits; the same seed gives the
+  // same sequence.
+  static double random();
+  static void setSeed(std::uint64_t seed);
+
+  static double RandomRange(double from, double to);
+  // A whole number from `from` to `to`, both included.
+  static double RandomRangeInt(double from, double to);
+  static double RadToGrad(double rad);
+  static double GradToRad(double grad);
+  // "m:ss".
+  static std::string IntToTimeString(double time);
+  // At least six digits, zero-padded.
+  static std::string ScoreString(double score);
+  template <typename T>
+  static T AnyOf(std::initializer_list<T> values) {
+    return values.begin()[static_cast<std::size_t>(RandomRangeInt(0, static_cast<double>(values.size()) - 1))];
+  }
+  // An empty list has no element to give: the caller must not ask.
+  template <typename T>
+  static const T& RandomElement(const std::vector<T>& arr) {
+    return arr[static_cast<std::size_t>(RandomRangeInt(0, static_cast<double>(arr.size()) - 1))];
+  }
+  static double SqrDistance(double x1, double y1, double x2, double y2);
+  // Moves the last element into obj's place (the order is not kept); nothing when obj is absent.
+  template <typename T>
+  static void RemoveElement(std::vector<T>& arr, const T& obj);
+  // str with its first "%" replaced by num; without "%", the number followed by str.
+  static std::string ReplaceSubstring(const std::string& str, int num);
+
+  // Sums over the object and its ancestors; the ancestors' scale and rotation are not applied.
+  static double AbsX(const engine::display::DisplayObject& sprite);
+  static double AbsY(const engine::display::DisplayObject& sprite);
+  static double AbsAlpha(const engine::display::DisplayObject& obj);
+  static double AbsScale(const engine::display::DisplayObject& sprite);
+
+  // A picture of the named texture with its pivot at its centre, alpha 0.9999. A texture that is not
+  // loaded is noted on the debug output and replaced by "white" (or the built-in white picture).
+  static std::shared_ptr<ZuImage> CreateCenteredImage(const std::string& name);
+  // The same, unsmoothed and scaled to w × h.
+  static std::shared_ptr<ZuImage> CreateCenteredImageWithSize(const std::string& name, double w, double h);
+  // A container holding the centred picture at its origin, to move and scale about the picture's centre.
+  static std::shared_ptr<ZuContainer> CreateCenteredImageWithProxy(const std::string& name);
+  // A plain white picture built once per GPU context: the fallback of every missing picture.
+  static std::shared_ptr<engine::textures::Texture> whiteTexture();
+
+  // The whole engine stage with obj on top, in back-buffer pixels; obj is removed again (not disposed).
+  static std::shared_ptr<platform::display::BitmapData> drawObjectToBitmapData(
+      const std::shared_ptr<engine::display::DisplayObject>& obj);
+
+  // Debug notes: `log` discards them, as screens only pass failure notes to it.
+  static void log(const std::string& text) {}
+  static void clearLog() { debugData.clear(); }
+  static inline std::vector<std::string> debugData;
+};
+
+template <typename T>
+void Utils::RemoveElement(std::vector<T>& arr, const T& obj) {
+  for (std::size_t i = 0; i < arr.size(); ++i) {
+    if (arr[i] == obj) {
+      T last = std::move(arr.back());
+      arr.pop_back();
+      if (i < arr.size()) arr[i] = std::move(last);
+      return;
+    }
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,247 @@
+#include "game/framework/ZuGameState.h"
+
+#include "engine/animation/Motion.h"
+#include "engine/animation/Vars.h"
+#include "game/framework/Constants.h"
+#include "game/framework/Images.h"
+#include "game/framework/Layouts.h"
+#include "game/framework/Utils.h"
+#include "game/framework/ZuButton2.h"
+#include "game/framework/ZuGUIObject.h"
+#include "game/framework/ZuImage.h"
+#include "game/framework/ZuPlaceholder.h"
+#include "game/framework/ZuStateManager.h"
+#include "game/framework/ZuStaticPicture.h"
+#include "platform/Log.h"
+
+namespace game {
+
+using engine::motion::Motion;
+using engine::motion::Vars;
+
+ZuGameState::ZuGameState() = default;
+ZuGameState::~ZuGameState() = default;
+
+void ZuGameState::onMouseDown(double x, double y) {
+  ZuGUIObject::wasHandlerThisFrame = false;
+  ++mWalkDepth;
+  for (std::size_t i = 0; i < gui.size(); ++i) {
+    GUIObjectPtr widget = gui[i];
+    widget->onMouseDown(x, y);
+  }
+  --mWalkDepth;
+  joinFrontAdditions();
+}
+
+void ZuGameState::onMouseMove(double x, double y) {
+  ++mWalkDepth;
+  for (std::size_t i = 0; i < gui.size(); ++i) {
+    GUIObjectPtr widget = gui[i];
+    widget->onMouseMove(x, y);
+  }
+  --mWalkDepth;
+  joinFrontAdditions();
+}
+
+void ZuGameState::onMouseUp(double x, double y) {
+  ZuGUIObject::wasHandlerThisFrame = false;
+  ++mWalkDepth;
+  for (std::size_t i = 0; i < gui.size(); ++i) {
+    GUIObjectPtr widget = gui[i];
+    widget->onMouseUp(x, y);
+  }
+  --mWalkDepth;
+  joinFrontAdditions();
+}
+
+void ZuGameState::addGuiObject(const GUIObjectPtr& guiObject) {
+  gui.push_back(guiObject);
+  addGameObject(guiObject);
+}
+
+void ZuGameState::postUpdateLogic(double dt) {
+  ++mWalkDepth;
+  for (std::size_t i = 0; i < gameObjects.size(); ++i) {
+    GameObjectPtr obj = gameObjects[i];
+    obj->postUpdateLogic(dt);
+  }
+  --mWalkDepth;
+  joinFrontAdditions();
+}
+
+void ZuGameState::updateLogic(double dt) {
+  liveTime += dt;
+  newGameObjects.clear();
+  ++mWalkDepth;
+  for (std::size_t i = 0; i < gameObjects.size(); ++i) {
+    GameObjectPtr obj = gameObjects[i];
+    obj->updateLogic(dt);
+    if (obj->isDead()) {
+      obj->onDead();
+    } else {
+      newGameObjects.push_back(std::move(obj));
+    }
+  }
+  --mWalkDepth;
+  gameObjects.swap(newGameObjects);
+  newGameObjects.clear();
+  joinFrontAdditions();
+}
+
+void ZuGameState::forceUpdate(double dt) {
+  forceLiveTime += dt;
+  ++mWalkDepth;
+  for (std::size_t i = 0; i < gameObjects.size(); ++i) {
+    GameObjectPtr obj = gameObjects[i];
+    obj->forceUpdate(dt);
+  }
+  --mWalkDepth;
+  joinFrontAdditions();
+}
+
+void ZuGameState::addGameObjectFront(const GameObjectPtr& obj) {
+  obj->setScreen(this);
+  if (mWalkDepth > 0) {
+    mFrontAdditions.push_back(obj);
+  } else {
+    gameObjects.insert(gameObjects.begin(), obj);
+  }
+  obj->onAddToList();
+}
+
+void ZuGameState::joinFrontAdditions() {
+  if (mWalkDepth > 0 || mFrontAdditions.empty()) return;
+  // Each addition goes in front of the ones made before it, as it would have outside a walk.
+  for (auto& obj : mFrontAdditions) gameObjects.insert(gameObjects.begin(), std::move(obj));
+  mFrontAdditions.clear();
+}
+
+void ZuGameState::addGameObject(const GameObjectPtr& obj) {
+  obj->setScreen(this);
+  gameObjects.push_back(obj);
+  obj->onAddToList();
+}
+
+void ZuGameState::addGameObjectAt(const GameObjectPtr& obj, engine::display::DisplayObjectContainer* layer) {
+  if (layer) layer->addChild(obj);
+  addGameObject(obj);
+}
+
+void ZuGameState::addGameObjectAtPos(const GameObjectPtr& obj, engine::display::DisplayObjectContainer* layer,
+                                     double x, double y) {
+  if (layer) {
+    layer->addChild(obj);
+    obj->setX(x);
+    obj->setY(y);
+  }
+  addGameObject(obj);
+}
+
+void ZuGameState::alignByCenter(bool needFill) { setY((Constants::SCREEN_HEIGHT - Constants::ASSETS_HEIGHT) * 0.5); }
+
+void ZuGameState::loadLayout(const platform::VariantArray& layout, engine::display::DisplayObjectContainer& layer) {
+  for (const auto& value : layout) {
+    if (!value.isMap()) continue;
+    const platform::VariantMap& element = *value.mapPtr();
+    GUIObjectPtr widget = loadGUIObject(element, layer);
+    const platform::Variant& children = element.get("children");
+    if (widget && children.toBoolean() && children.isArray()) loadLayout(*children.arrayPtr(), *widget);
+  }
+}
+
+ZuGameState::GUIObjectPtr ZuGameState::loadGUIObject(const platform::VariantMap& element,
+                                                     engine::display::DisplayObjectContainer& layer) {
+  const std::string picture = element.get("picture").toString();
+  const std::string type = element.get("type").toString();
+  GUIObjectPtr widget;
+  if (type == Layouts::TYPE_BUTTON_2) {
+    widget = std::make_shared<ZuButton2>(picture);
+  } else if (type == Layouts::TYPE_STATIC_PICTURE) {
+    widget = std::make_shared<ZuStaticPicture>(picture);
+  } else if (type == Layouts::TYPE_PLACEHOLDER) {
+    widget = std::make_shared<ZuPlaceholder>();
+  } else {
+    platform::trace("Parsing layout error. Cant find type: " + type);
+    return nullptr;
+  }
+  widget->setName(element.get("name").toString());
+  // Zero counts as missing, as the loader's truthiness test reads it.
+  auto number = [&](const char* key, double fallback) {
+    const platform::Variant& v = element.get(key);
+    return v.toBoolean() ? v.toNumber() : fallback;
+  };
+  widget->setX(number("x", 0));
+  widget->setY(number("y", 0));
+  widget->setRotation(number("rotation", 0));
+  widget->setScaleY(number("scale", 1));
+  widget->setScaleX(number("scale", 1));
+  widget->setAlpha(number("alpha", 1));
+  addGuiObject(widget);
+  layer.addChild(widget);
+  return widget;
+}
+
+ZuGameState::GUIObjectPtr ZuGameState::findGUIObject(const std::string& name) const {
+  for (const auto& widget : gui)
+    if (widget->name() == name) return widget;
+  return nullptr;
+}
+
+void ZuGameState::setHandler(const std::string& controlName, Callback callback) {
+  if (auto widget = findGUIObject(controlName)) {
+    widget->setHandler(std::move(callback));
+  } else {
+    platform::trace("cant find control " + controlName);
+  }
+}
+
+void ZuGameState::addShader() {
+  shader = Utils::CreateCenteredImageWithSize(Images::WHITE, Constants::ASSETS_WIDTH, Constants::SCREEN_HEIGHT);
+  shader->setColor(0);
+  addChild(shader);
+  shader->setX(Constants::ASSETS_WIDTH * 0.5);
+  shader->setY(Constants::ASSETS_HEIGHT * 0.5);
+  shader->setAlpha(0);
+  Motion::to(shader, 0.6, Vars().set("alpha", 0.4).delay(0.2));
+}
+
+void ZuGameState::hideShader(double time, Callback func) {
+  if (!shader) return;
+  Motion::killTweensOf(shader);
+  Callback done = func ? std::move(func) : bind(&ZuGameState::onShaderHideEnded);
+  Motion::to(shader, time, Vars().set("alpha", 0).onComplete(std::move(done)));
+}
+
+void ZuGameState::onShaderHideEnded() { ZuStateManager::getInstance()->popState(); }
+
+void ZuGameState::retire() {
+  markGone();
+  for (const auto& obj : gameObjects) obj->markGone();
+  for (const auto& obj : gui) obj->markGone();
+  for (const auto& obj : mFrontAdditions) obj->markGone();
+  const ZuGameState* self = this;
+  Motion::killTweensWhere([self](const platform::Variant& target) {
+    if (!target.isReference()) return false;
+    const auto* node = dynamic_cast<const engine::display::DisplayObject*>(target.reference().get());
+    if (!node) return false;
+    if (const auto* obj = dynamic_cast<const ZuGameObject*>(node); obj && obj->listedBy(self)) return true;
+    for (const engine::display::DisplayObject* p = node; p; p = p->parent()) {
+      if (p == self) return true;
+    }
+    return false;
+  });
+  // Nodes of the subtree that are not listed objects (pictures, layers) are retired through their
+  // containers: mark every game node below the screen.
+  std::vector<engine::display::DisplayObjectContainer*> pending{this};
+  while (!pending.empty()) {
+    auto* container = pending.back();
+    pending.pop_back();
+    for (std::int32_t i = 0; i < container->numChildren(); ++i) {
+      auto child = container->getChildAt(i);
+      if (auto* node = dynamic_cast<ZuContainer*>(child.get())) node->markGone();
+      if (auto* inner = dynamic_cast<engine::display::DisplayObjectContainer*>(child.get())) pending.push_back(inner);
+    }
+  }
+}
+
+}  // namespace game

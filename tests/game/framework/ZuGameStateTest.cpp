@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/animation/Motion.h"
+#include "engine/animation/Vars.h"
+#include "game/framework/Constants.h"
+#include "game/framework/CurrentGameState.h"
+#include "game/framework/ZuButton2.h"
+#include "game/framework/ZuImage.h"
+#include "game/framework/ZuPlaceholder.h"
+#include "game/framework/Utils.h"
+#include "game/framework/ZuStateManager.h"
+#include "tests/game/framework/Recorders.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+using gametest::ScriptedObject;
+using game::ZuGameState;
+
+using GameStateTest = testsupport::GameFixture;
+
+TEST_F(GameStateTest, DeadObjectsAreDroppedInOrderOnce) {
+  auto screen = std::make_shared<ZuGameState>();
+  auto a = std::make_shared<ScriptedObject>();
+  auto b = std::make_shared<ScriptedObject>([](ScriptedObject& self) { self.killObject(); });
+  auto c = std::make_shared<ScriptedObject>();
+  for (auto& o : {a, b, c}) {
+    screen->addChild(o);
+    screen->addGameObject(o);
+  }
+  screen->updateLogic(0.1);
+  ASSERT_EQ(screen->gameObjects.size(), 2u);
+  EXPECT_EQ(screen->gameObjects[0], a);
+  EXPECT_EQ(screen->gameObjects[1], c);
+  EXPECT_EQ(b->deaths, 1);
+  EXPECT_EQ(b->parent(), nullptr);
+  screen->updateLogic(0.1);
+  EXPECT_EQ(b->deaths, 1);
+  EXPECT_EQ(a->updates, 2);
+  EXPECT_DOUBLE_EQ(screen->liveTime, 0.2);
+}
+
+TEST_F(GameStateTest, ObjectsAddedDuringTheWalk) {
+  auto screen = std::make_shared<ZuGameState>();
+  auto appended = std::make_shared<ScriptedObject>();
+  auto front = std::make_shared<ScriptedObject>();
+  std::shared_ptr<ScriptedObject> spawner;
+  spawner = std::make_shared<ScriptedObject>([&](ScriptedObject& self) {
+    if (self.updates == 1) {
+      screen->addGameObject(appended);
+      screen->addGameObjectFront(front);
+    }
+  });
+  auto first = std::make_shared<ScriptedObject>();
+  screen->addGameObject(first);
+  screen->addGameObject(spawner);
+
+  screen->updateLogic(0.1);
+  EXPECT_EQ(first->updates, 1) << "a front addition must not shift the walk onto an object twice";
+  EXPECT_EQ(spawner->updates, 1);
+  EXPECT_EQ(appended->updates, 1) << "appended during the walk: updated in the same frame";
+  EXPECT_EQ(front->updates, 0);
+  ASSERT_EQ(screen->gameObjects.size(), 4u) << "no object lost";
+  EXPECT_EQ(screen->gameObjects[0], front);
+  EXPECT_EQ(screen->gameObjects[1], first);
+  EXPECT_EQ(screen->gameObjects[3], appended);
+
+  // Outside a walk it goes in front at once.
+  auto late = std::make_shared<ScriptedObject>();
+  screen->addGameObjectFront(late);
+  EXPECT_EQ(screen->gameObjects.front(), late);
+  screen->updateLogic(0.1);
+  EXPECT_EQ(front->updates, 1);
+  EXPECT_EQ(first->updates, 2);
+  EXPECT_EQ(late->updates, 1);
+}
+
+TEST_F(GameStateTest, AlignByCenterMovesTheDesignDown) {
+  game::Constants::SCREEN_HEIGHT = 1242.5;
+  auto screen = std::make_shared<ZuGameState>();
+  screen->alignByCenter(false);
+  EXPECT_DOUBLE_EQ(screen->y(), 221.25);
+  screen->alignByCenter(true);
+  EXPECT_DOUBLE_EQ(screen->y(), 221.25);
+}
+
+TEST_F(GameStateTest, LayoutLoader) {
+  addTexture("play", 100, 60);
+  auto screen = std::make_shared<ZuGameState>();
+  using platform::Variant;
+  using platform::VariantMap;
+  platform::VariantArray layout{
+      Variant(VariantMap{{"type", "placeholder"},
+                         {"name", "panel"},
+                         {"x", 0},
+                         {"y", 40},
+                         {"scale", 0},
+                         {"children", Variant::array({Variant(VariantMap{{"type", "button_2"},
+                                                                         {"picture", "play"},
+                                                                         {"name", "play"},
+                                                                         {"x", 10},
+                                                                         {"alpha", 0.5}})})}}),
+      Variant(VariantMap{{"type", "rocket"}, {"name", "nothing"}}),
+  };
+  screen->loadLayout(layout, *screen);
+  auto panel = screen->findGUIObject("panel");
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->x(), 0);
+  EXPECT_EQ(panel->y(), 40);
+  EXPECT_EQ(panel->scaleX(), 1) << "0 counts as missing";
+  auto play = std::dynamic_pointer_cast<game::ZuButton2>(screen->findGUIObject("play"));
+  ASSERT_TRUE(play);
+  EXPECT_EQ(play->parent(), panel.get());
+  EXPECT_DOUBLE_EQ(play->alpha(), 0.5);
+  EXPECT_EQ(screen->findGUIObject("nothing"), nullptr);
+  EXPECT_EQ(screen->gui.size(), 2u);
+  EXPECT_NE(std::find(traces.begin(), traces.end(), "Parsing layout error. Cant find type: rocket"), traces.end());
+
+  int fired = 0;
+  screen->setHandler("play", [&] { ++fired; });
+  screen->setHandler("missing", [] {});
+  EXPECT_EQ(traces.back(), "cant find control missing");
+  screen->onMouseDown(10, 40);
+  screen->onMouseUp(10, 40);
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(GameStateTest, HiddenShaderPopsTheTopScreen) {
+  std::vector<std::string> log;
+  auto below = std::make_shared<gametest::RecordingState>("below", log);
+  auto shaded = std::make_shared<gametest::RecordingState>("shaded", log);
+  auto top = std::make_shared<gametest::RecordingState>("top", log);
+  manager().pushState(below);
+  manager().pushState(shaded);
+  shaded->addShader();
+  tweenFor(1.0);
+  EXPECT_NEAR(shaded->shader->alpha(), 0.4, 1e-9);
+  manager().pushState(top);
+  shaded->hideShader(0.5);
+  tweenFor(0.6);
+  // The top screen is popped, whichever screen faded.
+  ASSERT_EQ(manager().statesCount(), 2);
+  EXPECT_EQ(manager().getTopState(), shaded);
+  EXPECT_EQ(shaded->shader->alpha(), 0);
+}
+
+TEST_F(GameStateTest, SkyBackground) {
+  addTexture("setting_3_back", 350, 500);
+  addTexture("sky_star", 4, 4);
+  game::Utils::setSeed(3);
+  auto screen = std::make_shared<game::CurrentGameState>();
+  screen->createBack(3);
+  ASSERT_GE(screen->numChildren(), 26);
+  ASSERT_LE(screen->numChildren(), 36);
+  auto back = std::dynamic_pointer_cast<game::ZuImage>(screen->getChildAt(0));
+  EXPECT_EQ(back->texture(), textures["setting_3_back"]);
+  EXPECT_NEAR(back->width(), 714, 1e-9);
+  EXPECT_EQ(back->blendMode(), "none");
+}
+
+}  // namespace
