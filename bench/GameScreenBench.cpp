@@ -18,6 +18,7 @@
 #include "engine/scene/Stage.h"
 #include "game/framework/Constants.h"
 #include "game/framework/FrameworkLinks.h"
+#include "game/framework/StageMetrics.h"
 #include "game/framework/Utils.h"
 #include "game/framework/ZuButton2.h"
 #include "game/framework/ZuGameObject.h"
@@ -63,8 +64,11 @@ void run() {
   engine::core::Engine host(engine::core::RootClass::of<engine::display::Sprite>("Sprite"), &nativeStage);
   for (int i = 0; i < 100 && !host.root(); ++i) platform::MainLoop::instance().pump();
   if (!host.root()) throw std::runtime_error("no GPU context");
-  host.stage()->setStageWidth(700);
-  host.stage()->setStageHeight(game::Constants::measureScreen(kWidth, kHeight));
+  const auto metrics = game::StageMetrics::forScreen(kWidth, kHeight);
+  game::Constants::SCREEN_HEIGHT = metrics.screenHeight;
+  game::Constants::H_DIFF = metrics.hDiff;
+  host.stage()->setStageWidth(metrics.stageWidth);
+  host.stage()->setStageHeight(metrics.stageHeight);
   host.start();
 
   std::map<std::string, std::shared_ptr<engine::textures::Texture>> textures{
@@ -72,6 +76,7 @@ void run() {
       {"button", engine::textures::Texture::fromColor(120, 60, 0xff40a040, false, 1)},
       {"button_down", engine::textures::Texture::fromColor(120, 60, 0xff206020, false, 1)},
   };
+  game::FrameworkLinks::get().startLoading = nullptr;
   game::FrameworkLinks::get().texture = [&](const std::string& name) -> std::shared_ptr<engine::textures::Texture> {
     auto found = textures.find(name);
     return found == textures.end() ? nullptr : found->second;

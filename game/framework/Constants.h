@@ -13,6 +13,7 @@ struct Constants {
   // Every screen lays out a design of this size and is moved down by H_DIFF to centre it.
   static constexpr double ASSETS_WIDTH = 700;
   static constexpr double ASSETS_HEIGHT = 800;
+  // Set by start-up from the stage measures (StageMetrics).
   static inline double SCREEN_HEIGHT = 800;
   static inline double H_DIFF = NAN;
   static constexpr double SCREEN_SCALE_X = 1;
@@ -99,11 +100,6 @@ struct Constants {
         {ACTION_CHARACTER_15, ACTION_CHARACTER_15_ANDROID_ID},
         {ACTION_CHARACTER_20, ACTION_CHARACTER_20_ANDROID_ID}};
   }
-
-  // Sets SCREEN_HEIGHT and H_DIFF from the display's size in pixels and returns the stage height in
-  // whole units (the stage is always 700 wide). A size that is not positive (a minimised or headless
-  // window reporting nothing) measures as a 9:16 portrait display instead of dividing by zero.
-  static int measureScreen(double fullScreenWidth, double fullScreenHeight);
 };
 
 }  // namespace game

@@ -1,15 +1,31 @@
 #include "game/framework/FrameworkLinks.h"
 
 #include "engine/gpu/Texture.h"
+#include "game/framework/ZuResourceManager.h"
+#include "game/framework/ZuSoundManager.h"
 
 namespace game {
 
-FrameworkLinks& FrameworkLinks::get() {
-  static FrameworkLinks links;
+namespace {
+
+FrameworkLinks connected() {
+  FrameworkLinks links;
+  links.texture = [](const std::string& name) { return ZuResourceManager::getInstance().getTexture(name); };
+  links.playSound = [](const std::string& key, double volume) { ZuSoundManager::getInstance().play(key, volume); };
+  links.onLostFocus = [] { ZuSoundManager::getInstance().onLostFocus(); };
+  links.onFocus = [] { ZuSoundManager::getInstance().onFocus(); };
+  links.startLoading = [] { ZuResourceManager::getInstance().loadAll(); };
   return links;
 }
 
-void FrameworkLinks::reset() { get() = FrameworkLinks(); }
+}  // namespace
+
+FrameworkLinks& FrameworkLinks::get() {
+  static FrameworkLinks links = connected();
+  return links;
+}
+
+void FrameworkLinks::reset() { get() = connected(); }
 
 std::shared_ptr<engine::textures::Texture> FrameworkLinks::findTexture(const std::string& name) {
   const auto& lookup = get().texture;

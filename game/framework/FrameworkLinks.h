@@ -9,11 +9,11 @@ class Texture;
 
 namespace game {
 
-// What the screens, buttons and pictures need from the managers that start-up creates: textures by
-// name (resource manager), sounds (sound manager), the touch hook of the ad wrapper, the life events of
-// the sound manager, the ad wrapper and the profile, and the start of loading. Start-up fills the
-// slots; an empty slot means "nothing there" (no texture, silence, no reaction), so the framework works
-// alone in tests and before the managers exist.
+// The one door from the screen stack, the screens and the widgets to the managers: textures by name
+// (resource manager), sounds (sound manager), the touch hook of the ad wrapper, the life events of the
+// sound manager, the ad wrapper and the profile, and the start of loading. Each slot starts connected
+// to its manager; tests replace a slot to watch it, and an empty slot means "nothing there" (no
+// texture, silence, no reaction).
 struct FrameworkLinks {
   using TextureLookup = std::function<std::shared_ptr<engine::textures::Texture>(const std::string& name)>;
   using SoundPlayer = std::function<void(const std::string& key, double volume)>;
@@ -32,7 +32,7 @@ struct FrameworkLinks {
   Action startLoading;
 
   static FrameworkLinks& get();
-  // Empties every slot (tests).
+  // Connects every slot to its manager again (tests).
   static void reset();
 
   // The slots' calls; each does nothing when its slot is empty.

@@ -1,5 +1,6 @@
 #include "tests/support/GameFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -11,6 +12,7 @@
 #include "engine/scene/Stage.h"
 #include "game/framework/Constants.h"
 #include "game/framework/FrameworkLinks.h"
+#include "game/framework/StageMetrics.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/MainLoop.h"
@@ -20,9 +22,11 @@ namespace testsupport {
 void GameFixture::SetUp() {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   platform::MainLoop::instance().clear();
-  // The library's root clock lives for the whole process: time only moves forward, in whole seconds
-  // at the start of a test.
-  const double now = platform::Clock::isFake() ? platform::Clock::now() : 0;
+  // The library's root clock lives for the whole process: its time only moves forward, to a whole
+  // second at the start of a test.
+  using engine::motion::Animation;
+  double now = platform::Clock::now();
+  if (const auto& root = Animation::_rootTimeline) now = std::max(now, (root->_startTime + root->_time) * 1000);
   platform::Clock::setFakeTime(std::ceil(now / 1000) * 1000 + 1000);
   engine::motion::Ticker::setClock(nullptr);
   platform::Log::setSink([this](std::string_view line) { traces.emplace_back(line); });
@@ -37,9 +41,11 @@ void GameFixture::SetUp() {
     platform::MainLoop::instance().pump();
   }
   ASSERT_TRUE(engine->root()) << "no GPU context";
-  const int stageHeight = game::Constants::measureScreen(kPixelWidth, kPixelHeight);
-  engine->stage()->setStageWidth(700);
-  engine->stage()->setStageHeight(stageHeight);
+  const auto metrics = game::StageMetrics::forScreen(kPixelWidth, kPixelHeight);
+  game::Constants::SCREEN_HEIGHT = metrics.screenHeight;
+  game::Constants::H_DIFF = metrics.hDiff;
+  engine->stage()->setStageWidth(metrics.stageWidth);
+  engine->stage()->setStageHeight(metrics.stageHeight);
   engine->start();
 
   auto& links = game::FrameworkLinks::get();
@@ -48,6 +54,10 @@ void GameFixture::SetUp() {
     return found == textures.end() ? nullptr : found->second;
   };
   links.playSound = [this](const std::string& key, double volume) { sounds.emplace_back(key, volume); };
+  // No bundle loading and no music behind the tests' backs; tests that want them connect them.
+  links.startLoading = nullptr;
+  links.onLostFocus = nullptr;
+  links.onFocus = nullptr;
   mManager = game::ZuStateManager::getInstance();
   // Tweens made from here on start at the clock's present time.
   engine::motion::Ticker::tick();
@@ -68,6 +78,7 @@ void GameFixture::TearDown() {
   platform::MainLoop::instance().clear();
   platform::Log::setSink(nullptr);
   game::Constants::SCREEN_HEIGHT = 800;
+  game::Constants::H_DIFF = NAN;
 }
 
 std::shared_ptr<engine::textures::Texture> GameFixture::addTexture(const std::string& name, double width,

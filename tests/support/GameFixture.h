@@ -17,9 +17,10 @@
 namespace testsupport {
 
 // A running engine host on a hidden window with a 700-unit-wide stage (the game's screen measures set),
-// the game's state manager on it with an empty stack, textures by name for the framework's pictures, a
-// record of the sounds played, and the tweening library's clock under the test's control. Every
-// singleton and tween is dropped at the end of a test.
+// the game's state manager (not yet on the stage, empty stack), the framework's textures taken from
+// `textures`, a record of the sounds played instead of sound, no bundle loading, and the tweening
+// library's clock under the test's control. The state manager, the framework's links and every tween
+// are dropped at the end of a test.
 class GameFixture : public ::testing::Test {
  public:
   // 140 × 248 pixels: a 700 × 1240 stage, H_DIFF 220.

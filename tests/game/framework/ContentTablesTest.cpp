@@ -33,30 +33,4 @@ TEST(ContentTablesTest, FontStyles) {
   EXPECT_EQ(game::ZuFontStyle(10, 0).fontName, "bebas");
 }
 
-TEST(ContentTablesTest, ScreenMeasures) {
-  struct Case {
-    double width, height;
-    int stageHeight;
-    double screenHeight, hDiff;
-  };
-  const Case cases[] = {
-      {640, 1136, 1242, 1242.5, 221.25},
-      {640, 960, 1050, 1050, 125},
-      {768, 1024, 933, 2800.0 / 3, (2800.0 / 3 - 800) / 2},
-      {1536, 2048, 933, 2800.0 / 3, (2800.0 / 3 - 800) / 2},
-      {1024, 768, 525, 525, -137.5},
-      // Nothing measured (a minimised or headless window): a 9:16 portrait display.
-      {0, 0, 1244, 700.0 * 16 / 9, (700.0 * 16 / 9 - 800) / 2},
-      {640, -1, 1244, 700.0 * 16 / 9, (700.0 * 16 / 9 - 800) / 2},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-    EXPECT_EQ(Constants::measureScreen(c.width, c.height), c.stageHeight);
-    EXPECT_NEAR(Constants::SCREEN_HEIGHT, c.screenHeight, 1e-9);
-    EXPECT_NEAR(Constants::H_DIFF, c.hDiff, 1e-9);
-  }
-  Constants::SCREEN_HEIGHT = 800;
-  Constants::H_DIFF = NAN;
-}
-
 }  // namespace

@@ -306,14 +306,15 @@ TEST_F(ShadeTest, ScreenChangeFadesThroughWhite) {
   EXPECT_EQ(log, (Log{"old:resume", "old:cleanup", "next:init", "next:pushTop"}));
   EXPECT_EQ(shadeOut->alpha(), 1);
 
+  // The fade-out started with the frame that swapped the stack, at 0.351 s.
   log.clear();
   for (int i = 0; i < 6; ++i) step(0.05);
-  step(0.046);  // 0.697 s
+  step(0.049);  // 0.700 s
   EXPECT_GT(shadeOut->alpha(), 0);
   EXPECT_LT(shadeOut->alpha(), 0.1);
   EXPECT_EQ(manager().getTopState(), shadeOut);
   EXPECT_TRUE(log.empty()) << "the new screen runs no logic under the fade";
-  step(0.004);  // 0.701 s
+  step(0.002);  // 0.702 s
   EXPECT_EQ(manager().statesCount(), 1);
   EXPECT_EQ(log, (Log{"next:resume", "next:logic"}));
 }
