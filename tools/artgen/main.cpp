@@ -65,15 +65,17 @@ int main(int argc, char** argv) {
         usage(std::cout);
         return 0;
       }
+      sheetChoice = sheetChoice || a == "--filter" || a == "--columns";
+      sceneChoice = sceneChoice || a == "--setting" || a == "--character";
       if (a == "--assets") assets = value();
       else if (a == "--bundle") bundle = value();
       else if (a == "--contact-sheet") sheet = value();
-      else if (a == "--filter") filter = value(), sheetChoice = true;
+      else if (a == "--filter") filter = value();
       else if (a == "--scene") scene = value();
-      else if (a == "--setting") setting = wholeNumber(a, value()), sceneChoice = true;
-      else if (a == "--character") character = wholeNumber(a, value()), sceneChoice = true;
+      else if (a == "--setting") setting = wholeNumber(a, value());
+      else if (a == "--character") character = wholeNumber(a, value());
       else if (a == "--scale") scale = wholeNumber(a, value());
-      else if (a == "--columns") columns = wholeNumber(a, value()), sheetChoice = true;
+      else if (a == "--columns") columns = wholeNumber(a, value());
       else throw std::invalid_argument("unknown option " + a);
     }
     int modes = !bundle.empty() + !sheet.empty() + !scene.empty();
