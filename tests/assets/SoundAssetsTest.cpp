@@ -133,6 +133,29 @@ TEST(SoundAssets, EverySoundDecodesShortAndAtSimilarLoudness) {
     }
 }
 
+double meanOf(const DecodedSound& s) {
+    double sum = 0;
+    for (auto v : s.samples) sum += v;
+    return s.samples.empty() ? 0.0 : sum / static_cast<double>(s.samples.size()) / 32768.0;
+}
+
+// A sound off centre wastes headroom and clicks where it starts and stops; the music sits under the
+// effects so that a jump or a coin is heard over it.
+TEST(SoundAssets, EffectsSwingAboutZeroAndTheMusicSitsUnderThem) {
+    std::vector<double> effects;
+    for (const auto& key : allKeys()) {
+        if (key == "music") continue;
+        DecodedSound s = DecodedSound::load(kSoundDir + key + ".mp3");
+        ASSERT_TRUE(s.ok) << key << ": " << s.error;
+        EXPECT_LT(std::fabs(meanOf(s)), 0.005) << key << " is off centre";
+        effects.push_back(loudestDb(s));
+    }
+    std::sort(effects.begin(), effects.end());
+    DecodedSound music = DecodedSound::load(kSoundDir + "music.mp3");
+    ASSERT_TRUE(music.ok) << music.error;
+    EXPECT_LT(loudestDb(music), effects[effects.size() / 2] - 4.0);
+}
+
 TEST(SoundAssets, MusicDecodesToItsExactLoopAndJoinsWithoutASeam) {
     DecodedSound s = DecodedSound::load(kSoundDir + "music.mp3");
     ASSERT_TRUE(s.ok) << s.error;
