@@ -474,7 +474,7 @@ Picture launch(const std::string& assetsDir) {
     cloud(2, 120, 1000);
     cloud(3, 560, 760);
     cloud(1, 500, 1300);
-    cloud(4, 40, 620);
+    cloud(4, 30, 690);
     // The menu's figure on its block, where the menu will show it (design y 415 is 815 here).
     auto tile = loadModel(assetsDir + "/sky/tile_0.txt");
     int cells = 0;
