@@ -549,7 +549,8 @@ void addUiPictures(std::vector<Picture>& out, const std::string& assetsDir) {
       p.fill(card.stroked(2.5), kInk, 0.5f);
       p.fill(Shape::rect(13, 11 + sink, 157, 153 + sink, 21).stroked(2), hex(0xffffff, 0.45f));
       p.fill(Shape::rect(22, 16 + sink, 148, 56 + sink, 20), hex(0xffffff, 0.18f));
-      p.fill(Shape::ellipse({85, 118 + sink}, 50, 20), hex(0x1d2a5c, 0.22f));
+      // The figure is centred on the card with its feet 12 points below the centre.
+      p.fill(Shape::ellipse({85, 99 + sink}, 46, 17), hex(0x1d2a5c, 0.22f));
     }));
   }
   for (int down = 0; down < 2; ++down) {
