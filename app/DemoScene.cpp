@@ -222,7 +222,7 @@ void DemoScene::build() {
   addChild(text);
 
   addEventListener("enterFrame", engine::events::EventListener::member(this, &DemoScene::onEnterFrame));
-  host->stage()->addEventListener("touch", engine::events::EventListener::member(this, &DemoScene::onTouch));
+  host->stage()->addEventListener("touch", engine::events::EventListener::member(this, &DemoScene::onStageTouch));
   // A resized window shows the whole stage, scaled to the new size.
   host->stage()->addEventListener("resize", engine::events::EventListener([](engine::events::ResizeEvent& e) {
     if (auto* current = engine::core::Engine::current())
@@ -249,7 +249,7 @@ void DemoScene::onEnterFrame(engine::events::Event& event) {
   mFiltered->setAlpha(0.75 + 0.25 * std::sin(mTime * 2));
 }
 
-void DemoScene::onTouch(engine::events::Event& event) {
+void DemoScene::onStageTouch(engine::events::Event& event) {
   auto& touchEvent = dynamic_cast<engine::events::TouchEvent&>(event);
   auto* stage = engine::core::Engine::current()->stage();
   const platform::Variant follower(std::static_pointer_cast<platform::Object>(mFollower));

@@ -40,7 +40,7 @@ class DemoScene : public engine::display::Sprite {
 
   void build();
   void onEnterFrame(engine::events::Event& event);
-  void onTouch(engine::events::Event& event);
+  void onStageTouch(engine::events::Event& event);
   std::shared_ptr<engine::textures::Texture> makeAtlas();
 
   static inline uint32_t sSeed = 1;

@@ -34,8 +34,10 @@ class Function<R(Args...)> {
   Function(std::nullptr_t) {}
 
   // Each call of this constructor makes a new identity; copies of the Function keep it.
-  template <typename F, typename = std::enable_if_t<std::is_invocable_r_v<R, F&, Args...> &&
-                                                    !std::is_same_v<std::decay_t<F>, Function>>>
+  // The same-type test comes first so that copying never asks whether R is constructible: R may
+  // still be incomplete where a Function is copied (a Variant holding a Function of Variants).
+  template <typename F, typename = std::enable_if_t<std::conjunction_v<
+                            std::negation<std::is_same<std::decay_t<F>, Function>>, std::is_invocable_r<R, F&, Args...>>>>
   Function(F f) : mCall(std::make_shared<std::function<R(Args...)>>(std::move(f))) {
     mKey.object = mCall.get();
   }

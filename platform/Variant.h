@@ -28,10 +28,11 @@ class VariantMap {
   Variant& operator[](const std::string& key);
   void set(const std::string& key, Variant value);
   bool remove(const std::string& key);
-  std::size_t size() const { return mEntries.size(); }
-  bool empty() const { return mEntries.empty(); }
-  auto begin() const { return mEntries.begin(); }
-  auto end() const { return mEntries.end(); }
+  // Defined below Variant: the entries' type must be complete first.
+  std::size_t size() const;
+  bool empty() const;
+  std::vector<Entry>::const_iterator begin() const;
+  std::vector<Entry>::const_iterator end() const;
 
  private:
   std::vector<Entry> mEntries;
@@ -106,6 +107,11 @@ class Variant {
   VariantFunction mFunction;
   std::shared_ptr<Object> mReference;
 };
+
+inline std::size_t VariantMap::size() const { return mEntries.size(); }
+inline bool VariantMap::empty() const { return mEntries.empty(); }
+inline std::vector<VariantMap::Entry>::const_iterator VariantMap::begin() const { return mEntries.begin(); }
+inline std::vector<VariantMap::Entry>::const_iterator VariantMap::end() const { return mEntries.end(); }
 
 // Number to string as the original prints numbers: "1", "0.5", "1e+21", "NaN", "-Infinity".
 std::string numberToString(double n);

@@ -5,7 +5,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-  libstb-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libcurl4-openssl-dev
+  libstb-dev libpng-dev libjpeg62-turbo-dev libgif-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libcurl4-openssl-dev
+  clang libclang-rt-14-dev
   glslang-tools libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )

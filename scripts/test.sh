@@ -84,3 +84,9 @@ step "sanitizers: build" cmake --build build/asan -j "$jobs"
 # Mesa's driver leaks a little by itself.
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   step "sanitizers: tests" ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+# Clang must build everything warning-free too; its tests would repeat the ones above, so it only builds
+# (without optimisation or debug information, which is quickest).
+quiet "clang: configure" cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+  -DCMAKE_CXX_COMPILER=clang++
+step "clang: build" cmake --build build/clang -j "$jobs"

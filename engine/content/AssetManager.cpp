@@ -653,7 +653,7 @@ void AssetManager::finish(const std::shared_ptr<Run>& run) {
   platform::system::System::pauseForGCIfCollectionImminent(0);
   platform::system::System::gc();
   auto alive = mAlive;
-  platform::setTimeout([this, run, alive] {
+  platform::setTimeout([run, alive] {
     if (!*alive || run->canceled) return;
     run->cancelListener(*std::make_unique<events::Event>(events::Event::CANCEL));
     run->onProgress(1.0);
