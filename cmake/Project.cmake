@@ -20,6 +20,11 @@ if(DRIFTON_SANITIZE)
   target_compile_options(drifton_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(drifton_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(DRIFTON_FUZZ)
+  target_compile_options(drifton_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                                                   -fno-sanitize-recover=undefined)
+  target_link_options(drifton_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # A library made of every source under its folder, so new classes need no build edits.
 function(drifton_layer name)

@@ -59,6 +59,7 @@ void ByteArray::put(const void* bytes, std::size_t count, bool swap) {
 
 void ByteArray::take(void* out, std::size_t count, bool swap) {
   if (count > bytesAvailable()) throw EOFError();
+  if (count == 0) return;  // the position may lie past the end, where no pointer may be formed
   auto* src = mBytes.data() + mPosition;
   std::memcpy(out, src, count);
   if (swap) std::reverse(static_cast<std::uint8_t*>(out), static_cast<std::uint8_t*>(out) + count);
@@ -176,6 +177,7 @@ std::string ByteArray::readUTF() {
 void ByteArray::readBytes(ByteArray& target, std::uint32_t offset, std::uint32_t length) {
   if (length == 0) length = bytesAvailable();
   if (length > bytesAvailable()) throw EOFError();
+  if (length == 0) return;  // the position may lie past the end, where no iterator may be formed
   std::vector<std::uint8_t> copy(mBytes.begin() + mPosition, mBytes.begin() + mPosition + length);
   mPosition += length;
   std::uint32_t saved = target.mPosition;
@@ -203,7 +205,7 @@ void ByteArray::compress(std::string_view algorithm) {
   mPosition = length();
 }
 
-void ByteArray::uncompress(std::string_view algorithm) {
+void ByteArray::uncompress(std::string_view algorithm, std::uint32_t maxLength) {
   int bits = windowBits(algorithm);
   z_stream zs{};
   if (inflateInit2(&zs, bits) != Z_OK) throw IOError("uncompress: zlib could not start");
@@ -217,8 +219,14 @@ void ByteArray::uncompress(std::string_view algorithm) {
     zs.avail_out = sizeof chunk;
     rc = inflate(&zs, Z_NO_FLUSH);
     if (rc != Z_OK && rc != Z_STREAM_END) break;
-    out.insert(out.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
-    if (out.size() > std::numeric_limits<std::uint32_t>::max()) rc = Z_MEM_ERROR;
+    const std::size_t produced = sizeof chunk - zs.avail_out;
+    if (out.size() + produced > maxLength) {
+      inflateEnd(&zs);
+      throw IOError("Error #2058: There was an error decompressing the data. It inflates to more than " +
+                        std::to_string(maxLength) + " bytes.",
+                    2058);
+    }
+    out.insert(out.end(), chunk, chunk + produced);
     // No progress with input left over means the stream is truncated.
     if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) rc = Z_BUF_ERROR;
   }

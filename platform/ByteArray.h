@@ -80,9 +80,12 @@ class ByteArray {
   // Replaces the content with its compressed form ("zlib" stream or raw "deflate"); the position
   // moves to the end. Another algorithm name throws ArgumentError.
   void compress(std::string_view algorithm = ZLIB);
-  // Replaces the content with its inflated form; the position moves to 0. Broken or truncated data
-  // throws IOError (id 2058) and leaves the array unchanged.
-  void uncompress(std::string_view algorithm = ZLIB);
+  // Largest inflated content by default: a small stream can claim gigabytes.
+  static constexpr std::uint32_t MAX_UNCOMPRESSED_LENGTH = 256u << 20;
+  // Replaces the content with its inflated form; the position moves to 0. Broken or truncated data,
+  // or data inflating to more than `maxLength` bytes, throws IOError (id 2058) and leaves the array
+  // unchanged.
+  void uncompress(std::string_view algorithm = ZLIB, std::uint32_t maxLength = MAX_UNCOMPRESSED_LENGTH);
 
   // The whole content read as UTF-8 text (a leading byte-order mark is skipped).
   std::string toString() const;

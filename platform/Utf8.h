@@ -27,8 +27,8 @@ inline void append(std::string& out, std::uint32_t c) {
 }
 
 // Reads the code point at `i` of `n` bytes and moves `i` past it. A stray byte, or the lead byte of a
-// cut-off or broken sequence, reads as U+FFFD and is skipped alone, so decoding never runs past the end
-// and never swallows the character that follows.
+// cut-off, broken or invalid sequence, reads as U+FFFD and is skipped alone, so decoding never runs
+// past the end and never swallows the character that follows.
 inline std::uint32_t next(const unsigned char* s, std::size_t n, std::size_t& i) {
   std::uint32_t c = s[i];
   std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
@@ -39,6 +39,13 @@ inline std::uint32_t next(const unsigned char* s, std::size_t n, std::size_t& i)
   if (len == 2) c = (c & 0x1F) << 6 | (s[i + 1] & 0x3F);
   if (len == 3) c = (c & 0x0F) << 12 | (s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F);
   if (len == 4) c = (c & 0x07) << 18 | (s[i + 1] & 0x3F) << 12 | (s[i + 2] & 0x3F) << 6 | (s[i + 3] & 0x3F);
+  // Overlong forms, surrogates and values past U+10FFFF are no characters: the lead byte alone reads
+  // as U+FFFD, as a broken sequence does (and its continuation bytes each as one more).
+  static constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (len > 1 && (c < smallest[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) {
+    len = 1;
+    c = 0xFFFD;
+  }
   if (len == 1 && c >= 0x80) c = 0xFFFD;
   i += len;
   return c;

@@ -26,6 +26,8 @@ constexpr std::int32_t CHAR_SPACE = 32;
 constexpr std::int32_t CHAR_TAB = 9;
 constexpr std::int32_t CHAR_NEWLINE = 10;
 constexpr std::int32_t CHAR_CARRIAGE_RETURN = 13;
+// Sizes above this shrink geometrically when fitting a text to its box.
+constexpr double MAX_UNIT_STEP_SIZE = 1024;
 
 }  // namespace
 
@@ -210,7 +212,9 @@ CharLocation::Vector* BitmapFont::arrangeChars(double width, double height, cons
     }
 
     if (autoScale && !finished && fontSize > 3) {
-      fontSize -= 1;
+      // One point at a time through any size text is set in; far above that, a step of one would
+      // take forever (or change nothing at all), so the size shrinks by an eighth.
+      fontSize -= fontSize > MAX_UNIT_STEP_SIZE ? fontSize / 8 : 1;
     } else {
       finished = true;
     }

@@ -163,3 +163,36 @@ TEST(ByteArray, BrokenOrTruncatedCompressedDataIsRefused) {
   ByteArray none;
   EXPECT_THROW(none.uncompress(), platform::IOError);
 }
+
+TEST(ByteArray, ZeroLengthReadsOnAnEmptyArrayOrPastTheEndReadNothing) {
+  ByteArray empty;
+  ByteArray pastEnd(std::vector<std::uint8_t>{1, 2, 3});
+  pastEnd.setPosition(10);
+  for (ByteArray* b : {&empty, &pastEnd}) {
+    const std::uint32_t position = b->position();
+    EXPECT_EQ(b->readUTFBytes(0), "");
+    ByteArray target(std::vector<std::uint8_t>{9});
+    b->readBytes(target);
+    b->readBytes(target, 5, 0);
+    EXPECT_EQ(bytesOf(target), std::vector<std::uint8_t>{9});
+    EXPECT_EQ(b->position(), position);
+    EXPECT_THROW(b->readBytes(target, 0, 1), platform::EOFError);
+  }
+}
+
+TEST(ByteArray, UncompressStopsAtItsLimit) {
+  ByteArray b;
+  b.setLength(100000);  // zeros compress to a few hundred bytes
+  b.compress();
+  const auto compressed = bytesOf(b);
+  try {
+    b.uncompress(ByteArray::ZLIB, 99999);
+    FAIL() << "no throw";
+  } catch (const platform::IOError& e) {
+    EXPECT_EQ(e.errorID(), 2058);
+    EXPECT_NE(std::string(e.what()).find("more than 99999 bytes"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(bytesOf(b), compressed);
+  b.uncompress(ByteArray::ZLIB, 100000);
+  EXPECT_EQ(b.length(), 100000u);
+}

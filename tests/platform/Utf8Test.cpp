@@ -28,3 +28,24 @@ TEST(Utf8, RoundTripsAndReplacesBrokenBytes) {
   while (i < s.size()) back.push_back(platform::utf8::next(good, s.size(), i));
   EXPECT_EQ(back, (std::vector<std::uint32_t>{0x41, 0xE9, 0x416, 0x20AC, 0x1F600}));
 }
+
+TEST(Utf8, InvalidFormsDecodeAsReplacementCharacters) {
+  // Overlong forms, a surrogate and a value past U+10FFFF: the lead byte and each continuation byte
+  // read as U+FFFD, and the character after them survives.
+  const std::vector<std::uint32_t> fffd2 = {0xFFFD, 0xFFFD, 'A'}, fffd3 = {0xFFFD, 0xFFFD, 0xFFFD, 'A'},
+                                   fffd4 = {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 'A'};
+  const std::pair<std::string, std::vector<std::uint32_t>> cases[] = {
+      {"\xC0\x80" "A", fffd2},          {"\xC1\xBF" "A", fffd2},
+      {"\xE0\x80\xAF" "A", fffd3},      {"\xED\xA0\x80" "A", fffd3},
+      {"\xED\xBF\xBF" "A", fffd3},      {"\xF0\x80\x80\xAF" "A", fffd4},
+      {"\xF4\x90\x80\x80" "A", fffd4},  {"\xF7\xBF\xBF\xBF" "A", fffd4},
+      {"\xED\x9F\xBF" "A", {0xD7FF, 'A'}}, {"\xF4\x8F\xBF\xBF" "A", {0x10FFFF, 'A'}},
+      {"\xC2\x80" "A", {0x80, 'A'}},     {"\xE0\xA0\x80" "A", {0x800, 'A'}},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::vector<std::uint32_t> decoded;
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) decoded.push_back(platform::utf8::next(b, text.size(), i));
+    EXPECT_EQ(decoded, expected) << testing::PrintToString(text);
+  }
+}

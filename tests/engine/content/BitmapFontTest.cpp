@@ -198,3 +198,34 @@ TEST_F(BitmapFontTest, BatchesAndSpritesHoldOneQuadPerGlyphAndATextNeverOverflow
 }
 
 }  // namespace
+
+TEST_F(BitmapFontTest, ShrinkingToFitEndsForAbsurdSizesAndAMissingLineHeight) {
+  // Saved inputs of the bitmap-font fuzz target: one glyph, a text that never fits at the font's size.
+  const std::string glyph =
+      "<chars><char id='65' x='0' y='0' width='4' height='4' xoffset='0' yoffset='0' xadvance='4'/></chars>";
+  struct Case {
+    const char* info;
+    const char* common;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"size='1e300'", "lineHeight='4'", true},
+      {"size='1e12'", "lineHeight='4'", true},
+      {"size='1e300'", "lineHeight='1e300'", true},
+      {"size='8'", "", false},  // no line height: no size has room for a line
+      {"size='1e300'", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.info) + " " + c.common);
+    auto xml = XMLDocument::parse("<font><info face='f' " + std::string(c.info) + "/><common " + c.common + "/>" +
+                                  glyph + "</font>");
+    BitmapFont font(texture(8, 8), xml.get());
+    auto placed = layout(font, 20, 20, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", -1, "left", "top", true);
+    if (!c.fits) {
+      EXPECT_TRUE(placed.empty());
+      continue;
+    }
+    ASSERT_EQ(placed.size(), 42u);
+    for (const Placed& p : placed) EXPECT_LE(p.x + 4 * p.scale, 20 + 1e-9);
+  }
+}
