@@ -142,10 +142,12 @@ class DisplayObject : public events::EventDispatcher {
   // Called by the containers only.
   void setParent(DisplayObjectContainer* value);
   void setIs3D(bool value) { mIs3D = value; }
-  // Listener of "touch" while `useHandCursor` is set: the mouse cursor follows the touches.
-  virtual void onTouch(events::Event& event);
 
  private:
+  // Listener of "touch" while `useHandCursor` is set: the mouse cursor follows the touches. Not
+  // virtual: subclasses name their own touch handlers onTouch too.
+  void onTouch(events::Event& event);
+
   friend class DisplayObjectContainer;
   friend class Stage;
   // Marks the objects below it as 3D.
