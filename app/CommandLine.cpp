@@ -28,6 +28,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     long long n = 0;
     if (a == "--help" || a == "-h") {
       cl.help = true;
+    } else if (a == "--demo") {
+      cl.demo = true;
     } else if (a == "--headless") {
       cl.headless = true;
     } else if (a == "--frames") {
@@ -36,6 +38,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       cl.frames = static_cast<int>(n);
     } else if (a == "--screenshot") {
       if (!value(cl.screenshot)) return std::nullopt;
+      if (cl.screenshot.empty()) { error = "--screenshot needs a file name"; return std::nullopt; }
     } else if (a == "--size") {
       if (!value(v)) return std::nullopt;
       auto x = v.find('x');
@@ -52,6 +55,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       cl.seed = static_cast<std::uint32_t>(n);
     } else if (a == "--data-dir") {
       if (!value(cl.dataDir)) return std::nullopt;
+      if (cl.dataDir.empty()) { error = "--data-dir needs a folder"; return std::nullopt; }
     } else if (a == "--taps") {
       if (!value(cl.tapsFile)) return std::nullopt;
     } else {
@@ -64,14 +68,20 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
 
 std::string CommandLine::usage() {
   return "Usage: drifton [options]\n"
-         "  --headless         render without a window (SDL offscreen)\n"
-         "  --frames N         run N frames, then exit\n"
-         "  --screenshot FILE  save the last frame as a PNG\n"
-         "  --size WxH         window or back-buffer size in pixels\n"
-         "  --seed N           seed of the random source\n"
-         "  --data-dir DIR     folder of the saved profile and settings\n"
-         "  --taps FILE        scripted taps (frame x y per line)\n"
-         "  --help             this text\n";
+         "Runs the game in a portrait window (resizable).\n"
+         "  --demo             the engine's demonstration scene instead of the game\n"
+         "  --headless         no window: SDL's offscreen driver, one fixed 1/60 s step per frame for the\n"
+         "                     engine and the tweens, so a seed and a taps file give the same frames\n"
+         "  --frames N         run N frames, then end as a closed window does (0: end at once)\n"
+         "  --screenshot FILE  save the last frame as a PNG when the program ends normally\n"
+         "  --size WxH         window size in pixels (default 540x960)\n"
+         "  --seed N           seed of the game's random source (0 to 4294967295)\n"
+         "  --data-dir DIR     folder of everything the game writes: stores, settings.json, the\n"
+         "                     services' files (default: the per-user preference folder)\n"
+         "  --taps FILE        scripted taps, one per line: FRAME X Y (after frame FRAME, counted from\n"
+         "                     1, a press and release at X, Y in window pixels); '#' starts a comment\n"
+         "  --help             this text\n"
+         "Debug lines go to standard error, prefixed \"trace: \".\n";
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@ namespace app {
 struct CommandLine {
   bool help = false;
   bool headless = false;
+  bool demo = false;  // the engine's demonstration scene instead of the game
   int frames = -1;  // run until closed
   std::string screenshot;
   int width = 0, height = 0;  // 0: default window size

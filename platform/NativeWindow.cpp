@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "platform/Clock.h"
 #include "platform/GLSurface.h"
@@ -118,12 +120,9 @@ bool NativeWindow::pumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: {
-        events::NativeEvent exiting(events::NativeEvent::EXITING);
-        application.dispatchEvent(exiting);
-        mClosed = true;
+      case SDL_QUIT:  // the window's close button, SIGINT and SIGTERM
+        close();
         break;
-      }
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           updateSize();
@@ -195,8 +194,32 @@ bool NativeWindow::pumpEvents() {
         break;
     }
   }
-  if (application.exitRequested()) mClosed = true;
+  if (application.exitRequested()) close();
   return !mClosed;
+}
+
+void NativeWindow::close() {
+  mClosed = true;
+  desktop::NativeApplication::nativeApplication().dispatchExiting();
+}
+
+bool NativeWindow::displayAvailable(bool headless, std::string& why) {
+  // Headless runs need no display: SDL's offscreen driver renders on the CPU's GL.
+  if (headless) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((!driver || !*driver) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+      ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    return true;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why = std::string("no display could be opened (") + SDL_GetError() + ")";
+    return false;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const bool none = driver == "offscreen" || driver == "dummy" || driver == "evdev" || SDL_GetNumVideoDisplays() < 1;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (none) why = "no display found (video driver \"" + driver + "\"); run with --headless";
+  return !none;
 }
 
 void NativeWindow::frame() {
@@ -234,6 +257,7 @@ void NativeWindow::run(int frames, const std::function<void(int)>& afterFrame) {
         next = Clock::now();
     }
   }
+  close();
 }
 
 }  // namespace platform

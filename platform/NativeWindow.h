@@ -41,8 +41,16 @@ class NativeWindow {
   // nothing presented a frame.
   void frame();
   // Runs until closed, or until `frames` frames ran (negative: no limit), calling `afterFrame` with
-  // the number of frames done. Frames come at the display's rate, at most 60 per second.
+  // the number of frames done; a counted run ends as a closed window does. Frames come at the
+  // display's rate, at most 60 per second.
   void run(int frames, const std::function<void(int)>& afterFrame = {});
+  // Ends the loop: dispatches "exiting" on the application, once however the program ends (the
+  // window's close button, SIGINT or SIGTERM, NativeApplication.exit, the end of a counted run).
+  void close();
+  bool closed() const { return mClosed; }
+  // Whether a window can be shown. Headless runs need none (and are pointed at SDL's offscreen driver
+  // when there is no display); otherwise `why` tells what is missing.
+  static bool displayAvailable(bool headless, std::string& why);
   // Frames per second of the loop.
   double frameRate() const { return mFrameRate; }
 
@@ -56,6 +64,7 @@ class NativeWindow {
   std::unique_ptr<display::OverlayPresenter> mOverlay;
   double mFrameRate = 60;
   bool mClosed = false;
+  bool mExitingSent = false;
   bool mLeftDown = false;
   bool mPresented = false;
   std::unordered_set<int64_t> mFingers;

@@ -9,7 +9,12 @@ class NativeApplication : public events::NativeEventDispatcher {
  public:
   static NativeApplication& nativeApplication();
 
+  // Dispatches "exiting" (once per run) and records the request; the window layer ends the loop
+  // at the end of the pass. A second request keeps the first code.
   void exit(int errorCode = 0);
+  // "exiting", synchronously and only the first time however the program ends.
+  void dispatchExiting();
+  bool exitingSent() const { return mExitingSent; }
   bool exitRequested() const { return mExitRequested; }
   int exitCode() const { return mExitCode; }
   // Whether the application has the focus (follows the activation events the window layer sends).
@@ -21,6 +26,7 @@ class NativeApplication : public events::NativeEventDispatcher {
  private:
   NativeApplication() = default;
   bool mExitRequested = false;
+  bool mExitingSent = false;
   int mExitCode = 0;
   bool mActive = true;
 };

@@ -53,7 +53,14 @@ bool NativeEventDispatcher::hasEventListener(std::string_view type) const {
   return t && !t->list->empty();
 }
 
-bool NativeEventDispatcher::dispatchEvent(NativeEvent& event) {
+bool NativeEventDispatcher::dispatchEvent(NativeEvent& event) { return dispatch(event, nullptr); }
+
+bool NativeEventDispatcher::dispatchEventToAll(NativeEvent& event,
+                                               const std::function<void(const std::exception&)>& onError) {
+  return dispatch(event, &onError);
+}
+
+bool NativeEventDispatcher::dispatch(NativeEvent& event, const std::function<void(const std::exception&)>* onError) {
   // An event object may be dispatched again; each dispatch starts with clear flags, as a fresh copy would.
   event.mStopsPropagation = event.mStopsImmediatePropagation = event.mDefaultPrevented = false;
   event.mTarget = this;
@@ -62,7 +69,15 @@ bool NativeEventDispatcher::dispatchEvent(NativeEvent& event) {
   if (t) {
     std::shared_ptr<const List> snapshot = t->list;
     for (const auto& e : *snapshot) {
-      e.listener(event);
+      if (!onError) {
+        e.listener(event);
+      } else {
+        try {
+          e.listener(event);
+        } catch (const std::exception& failure) {
+          if (*onError) (*onError)(failure);
+        }
+      }
       if (event.mStopsImmediatePropagation) break;
     }
   }

@@ -1,4 +1,6 @@
 #pragma once
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +30,9 @@ class NativeEventDispatcher {
   bool hasEventListener(std::string_view type) const;
   // Returns false when a listener called preventDefault.
   bool dispatchEvent(NativeEvent& event);
+  // The same, but a failing listener is reported to `onError` and the others still run (for
+  // events that must reach every listener, such as "exiting").
+  bool dispatchEventToAll(NativeEvent& event, const std::function<void(const std::exception&)>& onError);
 
  private:
   struct Entry {
@@ -40,6 +45,7 @@ class NativeEventDispatcher {
     std::string type;
     std::shared_ptr<const List> list;
   };
+  bool dispatch(NativeEvent& event, const std::function<void(const std::exception&)>* onError);
   TypeEntry* find(std::string_view type);
   const TypeEntry* find(std::string_view type) const;
 

@@ -4,10 +4,11 @@
 
 TEST(CommandLine, ParsesEveryOption) {
   std::string err;
-  auto cl = app::CommandLine::parse({"--headless", "--frames", "10", "--screenshot", "a.png", "--size", "360x640",
+  auto cl = app::CommandLine::parse({"--demo", "--headless", "--frames", "10", "--screenshot", "a.png", "--size", "360x640",
                                      "--seed", "7", "--data-dir", "d", "--taps", "t.txt"}, err);
   ASSERT_TRUE(cl) << err;
   EXPECT_TRUE(cl->headless);
+  EXPECT_TRUE(cl->demo);
   EXPECT_EQ(cl->frames, 10);
   EXPECT_EQ(cl->screenshot, "a.png");
   EXPECT_EQ(cl->width, 360);
@@ -19,7 +20,7 @@ TEST(CommandLine, ParsesEveryOption) {
 
 TEST(CommandLine, RefusesBadInput) {
   for (auto args : std::vector<std::vector<std::string>>{{"--frames"}, {"--frames", "x"}, {"--size", "10"},
-                                                          {"--size", "0x0"}, {"--bogus"}, {"--seed", "-1"}}) {
+                                                          {"--size", "0x0"}, {"--bogus"}, {"--seed", "-1"}, {"--data-dir", ""}, {"--screenshot", ""}}) {
     std::string err;
     EXPECT_FALSE(app::CommandLine::parse(args, err));
     EXPECT_FALSE(err.empty());

@@ -1,0 +1,154 @@
+#include "app/Program.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "app/DemoScene.h"
+#include "app/TapScript.h"
+#include "engine/animation/Ticker.h"
+#include "engine/gpu/Engine.h"
+#include "platform/Errors.h"
+#include "platform/Log.h"
+#include "platform/NativeWindow.h"
+#include "platform/desktop/NativeApplication.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/OverlayPresenter.h"
+#include "platform/display/PNGWriter.h"
+#include "platform/display/Stage.h"
+#include "platform/display3D/Context3D.h"
+#include "platform/events/MouseEvent.h"
+#include "platform/services/AtomicFile.h"
+#include "platform/services/Services.h"
+#include "platform/services/desktop/DesktopServices.h"
+#include "platform/services/desktop/ServiceOverlay.h"
+
+namespace app {
+
+namespace {
+
+int fail(int code, const std::string& message) {
+  std::fprintf(stderr, "drifton: %s\n", message.c_str());
+  return code;
+}
+
+// Whether `path` can be written, found out without changing an existing file.
+bool writable(const std::string& path, std::string& why) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    why = "it is a folder";
+    return false;
+  }
+  const bool existed = std::filesystem::exists(path, ec);
+  int fd = ::open(path.c_str(), existed ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  if (!existed) ::unlink(path.c_str());
+  return true;
+}
+
+void saveScreenshot(platform::NativeWindow& window, const std::string& path) {
+  auto& stage = window.stage();
+  platform::display::BitmapData picture(std::max(stage.stageWidth(), 1), std::max(stage.stageHeight(), 1), false,
+                                        0xFF000000);
+  engine::core::Engine* host = engine::core::Engine::current();
+  if (host && engine::core::Engine::isAlive(host) && host->contextValid()) {
+    platform::display::BitmapData backBuffer(std::max(host->backBufferWidth(), 1), std::max(host->backBufferHeight(), 1),
+                                             false, 0xFF000000);
+    host->context()->drawToBitmapData(backBuffer);
+    picture.copyPixels(backBuffer, backBuffer.rect(), platform::geom::Point(host->viewPort().x, host->viewPort().y));
+  }
+  window.overlay().composeOnto(picture);
+  platform::display::PNGWriter::write(picture, path);
+  std::printf("drifton: screenshot saved to %s\n", path.c_str());
+}
+
+}  // namespace
+
+Program::Program(CommandLine commandLine) : mCommandLine(std::move(commandLine)) {}
+
+int Program::run() {
+  const CommandLine& cl = mCommandLine;
+  std::string why;
+  if (!cl.screenshot.empty() && !writable(cl.screenshot, why))
+    return fail(2, "cannot write the screenshot to " + cl.screenshot + ": " + why);
+  TapScript taps;
+  if (!cl.tapsFile.empty()) {
+    try {
+      taps = TapScript::load(cl.tapsFile);
+    } catch (const platform::Error& e) {
+      return fail(2, e.message());
+    }
+  }
+  if (!platform::NativeWindow::displayAvailable(cl.headless, why)) return fail(3, why);
+
+  std::filesystem::path dataFolder =
+      cl.dataDir.empty() ? platform::services::desktop::DesktopServices::defaultDataFolder() : std::filesystem::path(cl.dataDir);
+  if (dataFolder.empty()) return fail(2, "no folder for the game's data; name one with --data-dir");
+  try {
+    platform::services::AtomicFile::makeFolders(dataFolder);
+  } catch (const platform::Error& e) {
+    return fail(2, e.message());
+  }
+
+  platform::Log::setSink([](std::string_view line) {
+    std::fprintf(stderr, "trace: %.*s\n", static_cast<int>(line.size()), line.data());
+  });
+  auto& application = platform::desktop::NativeApplication::nativeApplication();
+  int code = 0;
+  try {
+    platform::NativeWindow::Options options;
+    if (cl.width > 0) {
+      options.width = cl.width;
+      options.height = cl.height;
+    }
+    options.headless = cl.headless;
+    platform::NativeWindow window(options);
+    application.addEventListener(platform::events::NativeEvent::EXITING,
+                                 platform::events::NativeListener([](platform::events::NativeEvent&) {
+                                   platform::trace("[Program] exiting");
+                                 }));
+    auto overlay = platform::services::desktop::DesktopServices::install(
+        dataFolder, window.stage(), [&window] { window.overlay().invalidate(); }, cl.headless);
+
+    // The tweening library keeps its own clock on the native frame, so it runs even while the host is stopped.
+    window.stage().addEventListener(platform::events::NativeEvent::ENTER_FRAME,
+                                    platform::events::NativeListener([](platform::events::NativeEvent&) {
+                                      engine::motion::Ticker::tick();
+                                    }));
+    if (cl.seed) DemoScene::setSeed(*cl.seed);
+    engine::core::Engine::handleLostContext(true);
+    engine::core::Engine host(engine::core::RootClass::of<DemoScene>("app::DemoScene"), &window.stage());
+    // The statistics show the process's memory, which differs from run to run: not in reproducible runs.
+    host.showStats(!cl.headless);
+    host.start();
+
+    window.run(cl.frames, [&](int done) {
+      taps.forFrame(done, [&](const TapScript::Tap& tap) {
+        for (const char* type : {platform::events::MouseEvent::MOUSE_DOWN, platform::events::MouseEvent::MOUSE_UP}) {
+          platform::events::MouseEvent event(type, tap.x, tap.y, type == platform::events::MouseEvent::MOUSE_DOWN);
+          window.stage().dispatchEvent(event);
+        }
+      });
+    });
+    if (!cl.screenshot.empty()) saveScreenshot(window, cl.screenshot);
+    if (application.exitRequested()) code = application.exitCode();
+    platform::services::Services::instance().reset();
+  } catch (const std::exception& e) {
+    platform::services::Services::instance().reset();
+    platform::Log::setSink(nullptr);
+    return fail(1, e.what());
+  }
+  platform::Log::setSink(nullptr);
+  return code;
+}
+
+}  // namespace app

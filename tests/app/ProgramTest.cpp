@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "tests/support/TempFolder.h"
+
+extern char** environ;
+
+namespace {
+
+// Starts the built program with `args` and the environment changed by `env` ("" unsets a name);
+// stdout and stderr go to files in `folder`.
+class ProgramRun {
+ public:
+  ProgramRun(const testsupport::TempFolder& folder, std::vector<std::string> args, std::map<std::string, std::string> env = {})
+      : mFolder(folder) {
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; *e; ++e) {
+      std::string entry = *e;
+      auto eq = entry.find('=');
+      if (eq != std::string::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    vars["SDL_AUDIODRIVER"] = "dummy";
+    for (const auto& [name, value] : env) {
+      if (value.empty()) vars.erase(name);
+      else vars[name] = value;
+    }
+    std::vector<std::string> envStrings;
+    for (const auto& [name, value] : vars) envStrings.push_back(name + "=" + value);
+    args.insert(args.begin(), DRIFTON_PROGRAM);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string out = (folder.path() / "stdout").string(), err = (folder.path() / "stderr").string();
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (posix_spawn(&mPid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) mPid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  // Waits (at most a minute) for the exit code; -1 when killed by a signal or not started.
+  int wait() {
+    if (mPid <= 0) return -1;
+    for (int i = 0; i < 6000; ++i) {
+      int status = 0;
+      if (::waitpid(mPid, &status, WNOHANG) == mPid) {
+        mPid = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(mPid, SIGKILL);
+    ::waitpid(mPid, nullptr, 0);
+    mPid = 0;
+    return -1;
+  }
+  // Waits until standard error holds `text`.
+  bool waitForError(const std::string& text) {
+    for (int i = 0; i < 3000; ++i) {
+      if (stderrText().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  void signal(int sig) { ::kill(mPid, sig); }
+  std::string stderrText() const { return mFolder.read("stderr"); }
+  std::string stdoutText() const { return mFolder.read("stdout"); }
+  ~ProgramRun() {
+    if (mPid > 0) {
+      ::kill(mPid, SIGKILL);
+      ::waitpid(mPid, nullptr, 0);
+    }
+  }
+
+ private:
+  const testsupport::TempFolder& mFolder;
+  pid_t mPid = -1;
+};
+
+const std::map<std::string, std::string> kNoDisplay = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+
+TEST(Program, RefusesWhatCannotWorkBeforeTheRunStarts) {
+  testsupport::TempFolder folder;
+  const std::string data = (folder.path() / "data").string();
+  {
+    ProgramRun run(folder, {"--frames", "1"}, kNoDisplay);
+    EXPECT_NE(run.wait(), 0);
+    EXPECT_NE(run.stderrText().find("--headless"), std::string::npos) << run.stderrText();
+  }
+  {
+    ProgramRun run(folder, {"--headless", "--data-dir", data, "--screenshot", (folder.path() / "no/such/dir/a.png").string()},
+            kNoDisplay);
+    EXPECT_EQ(run.wait(), 2);
+    EXPECT_NE(run.stderrText().find("cannot write the screenshot"), std::string::npos) << run.stderrText();
+    EXPECT_FALSE(std::filesystem::exists(data));
+  }
+  {
+    folder.write("taps.txt", "3 10 10\nthree 10 10\n");
+    ProgramRun run(folder, {"--headless", "--taps", (folder.path() / "taps.txt").string()}, kNoDisplay);
+    EXPECT_EQ(run.wait(), 2);
+    EXPECT_NE(run.stderrText().find("line 2"), std::string::npos) << run.stderrText();
+  }
+}
+
+TEST(Program, EveryEndDispatchesExitingThenLeavesWithZeroAndTheScreenshot) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> frames;
+    int signal;
+  } cases[] = {{"frames 0", {"--frames", "0"}, 0},
+               {"frames 3", {"--frames", "3"}, 0},
+               {"SIGTERM", {}, SIGTERM},
+               {"SIGINT", {}, SIGINT}};
+  for (const auto& c : cases) {
+    testsupport::TempFolder folder;
+    const auto shot = folder.path() / "shot.png";
+    std::vector<std::string> args = {"--headless", "--demo", "--data-dir", (folder.path() / "data").string(),
+                                     "--screenshot", shot.string(), "--size", "90x160"};
+    args.insert(args.end(), c.frames.begin(), c.frames.end());
+    ProgramRun run(folder, args, kNoDisplay);
+    if (c.signal) {
+      ASSERT_TRUE(run.waitForError("Initialization complete")) << c.name << run.stderrText();
+      run.signal(c.signal);
+    }
+    EXPECT_EQ(run.wait(), 0) << c.name << run.stderrText();
+    const std::string err = run.stderrText();
+    EXPECT_NE(err.find("trace: [Program] exiting"), std::string::npos) << c.name;
+    EXPECT_EQ(err.find("exiting"), err.rfind("exiting")) << c.name << ": exiting dispatched once";
+    EXPECT_EQ(folder.read("shot.png").substr(1, 3), "PNG") << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "data")) << c.name;
+  }
+}
+
+TEST(Program, SameSeedAndTapsGiveTheSameFrameByteForByte) {
+  testsupport::TempFolder folder;
+  folder.write("taps.txt", "10 45 40\n25 20 120\n");
+  std::string shots[3];
+  const char* seeds[3] = {"7", "7", "8"};
+  for (int i = 0; i < 3; ++i) {
+    const auto shot = folder.path() / ("shot" + std::to_string(i) + ".png");
+    ProgramRun run(folder, {"--headless", "--demo", "--seed", seeds[i], "--frames", "40", "--size", "90x160", "--taps",
+                     (folder.path() / "taps.txt").string(), "--data-dir", (folder.path() / "data").string(),
+                     "--screenshot", shot.string()},
+            kNoDisplay);
+    ASSERT_EQ(run.wait(), 0) << run.stderrText();
+    shots[i] = folder.read(shot.filename());
+  }
+  ASSERT_FALSE(shots[0].empty());
+  EXPECT_TRUE(shots[0] == shots[1]);
+  EXPECT_FALSE(shots[0] == shots[2]);
+}
+
+}  // namespace

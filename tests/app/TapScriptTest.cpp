@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "app/TapScript.h"
+#include "platform/Errors.h"
+
+using app::TapScript;
+
+TEST(TapScript, ReadsTapsInFrameOrderWithCommentsAndBlankLines) {
+  auto script = TapScript::parse("# a run\n30 100 200\n\n  5 10.5 20   # early\n30 300 400\n");
+  ASSERT_EQ(script.taps().size(), 3u);
+  EXPECT_EQ(script.taps()[0].frame, 5);
+  EXPECT_DOUBLE_EQ(script.taps()[0].x, 10.5);
+  std::vector<double> at30;
+  script.forFrame(30, [&](const TapScript::Tap& tap) { at30.push_back(tap.x); });
+  EXPECT_EQ(at30, (std::vector<double>{100, 300}));
+}
+
+TEST(TapScript, NamesTheLineThatIsNotATap) {
+  for (const char* text : {"1 2\n", "x 1 2\n", "1 2 3 4\n", "-1 2 3\n", "5 nan 3\n"}) {
+    try {
+      TapScript::parse(std::string("10 1 1\n") + text);
+      ADD_FAILURE() << text;
+    } catch (const platform::ArgumentError& e) {
+      EXPECT_NE(e.message().find("line 2"), std::string::npos) << e.message();
+    }
+  }
+  EXPECT_THROW(TapScript::load("/nonexistent/taps.txt"), platform::IOError);
+}
