@@ -139,6 +139,8 @@ int Program::run() {
         }
       });
     });
+    // A counted run ends as a closed window does.
+    window.close();
     if (!cl.screenshot.empty()) saveScreenshot(window, cl.screenshot);
     if (application.exitRequested()) code = application.exitCode();
     platform::services::Services::instance().reset();

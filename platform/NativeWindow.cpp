@@ -257,7 +257,6 @@ void NativeWindow::run(int frames, const std::function<void(int)>& afterFrame) {
         next = Clock::now();
     }
   }
-  close();
 }
 
 }  // namespace platform

@@ -41,8 +41,7 @@ class NativeWindow {
   // nothing presented a frame.
   void frame();
   // Runs until closed, or until `frames` frames ran (negative: no limit), calling `afterFrame` with
-  // the number of frames done; a counted run ends as a closed window does. Frames come at the
-  // display's rate, at most 60 per second.
+  // the number of frames done. Frames come at the display's rate, at most 60 per second.
   void run(int frames, const std::function<void(int)>& afterFrame = {});
   // Ends the loop: dispatches "exiting" on the application, once however the program ends (the
   // window's close button, SIGINT or SIGTERM, NativeApplication.exit, the end of a counted run).
