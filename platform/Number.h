@@ -7,6 +7,8 @@ namespace platform {
 
 // int(x): truncate, NaN and infinities to 0, wrap modulo 2^32 into the signed range.
 inline std::int32_t toInt32(double x) {
+  // Values that truncate into the signed range need no wrapping (NaN fails the test).
+  if (x > -2147483649.0 && x < 2147483648.0) return static_cast<std::int32_t>(x);
   if (!std::isfinite(x)) return 0;
   double t = std::trunc(x);
   double m = std::fmod(t, 4294967296.0);

@@ -69,7 +69,9 @@ void QuadBatch::dispose() {
   destroyBuffers();
   mVertexData.numVertices(0);
   mIndexData.clear();
+  mFloatData.clear();
   mNumQuads = 0;
+  mFloatQuads = 0;
   DisplayObject::dispose();
 }
 
@@ -96,6 +98,7 @@ std::shared_ptr<QuadBatch> QuadBatch::clone() const {
 
 void QuadBatch::reset() {
   mNumQuads = 0;
+  mFloatQuads = 0;
   mTexture.reset();
   mSmoothing.clear();
   mSyncRequired = true;
@@ -126,6 +129,7 @@ void QuadBatch::addQuad(Quad& quad, double parentAlpha, const std::shared_ptr<te
 
   mSyncRequired = true;
   ++mNumQuads;
+  appendFloats(mNumQuads - 1);
 }
 
 void QuadBatch::addQuadBatch(QuadBatch& quadBatch, double parentAlpha, const Matrix* modelViewMatrix,
@@ -152,6 +156,26 @@ void QuadBatch::addQuadBatch(QuadBatch& quadBatch, double parentAlpha, const Mat
 
   mSyncRequired = true;
   mNumQuads += numQuads;
+  appendFloats(mNumQuads - numQuads);
+}
+
+void QuadBatch::appendFloats(int32_t firstQuad) {
+  if (mFloatQuads != firstQuad) return;
+  constexpr size_t kPerQuad = 4 * VertexData::ELEMENTS_PER_VERTEX;
+  // A clone gets its vertices without a capacity change.
+  if (mFloatData.size() < static_cast<size_t>(mNumQuads) * kPerQuad)
+    mFloatData.resize(static_cast<size_t>(mVertexData.numVertices()) * VertexData::ELEMENTS_PER_VERTEX);
+  const double* __restrict source = mVertexData.rawData().data() + firstQuad * kPerQuad;
+  float* __restrict target = mFloatData.data() + firstQuad * kPerQuad;
+  // Quad by quad: a fixed count the compiler converts several values at a time.
+  for (int32_t quad = firstQuad; quad < mNumQuads; ++quad, source += kPerQuad, target += kPerQuad)
+    for (size_t i = 0; i < kPerQuad; ++i) target[i] = static_cast<float>(source[i]);
+  mFloatQuads = mNumQuads;
+}
+
+std::span<const float> QuadBatch::vertexFloats() {
+  appendFloats(mFloatQuads);
+  return {mFloatData.data(), static_cast<size_t>(mNumQuads) * 4 * VertexData::ELEMENTS_PER_VERTEX};
 }
 
 bool QuadBatch::isStateChange(bool tinted, double parentAlpha, const textures::Texture* texture,
@@ -160,8 +184,11 @@ bool QuadBatch::isStateChange(bool tinted, double parentAlpha, const textures::T
   if (mNumQuads + numQuads > MAX_NUM_QUADS) return true;
   if (!mTexture && !texture) return this->blendMode() != blendMode;
   if (!mTexture || !texture) return true;
-  if (mTexture->base() != texture->base()) return true;
-  if (mTexture->repeat() != texture->repeat()) return true;
+  // One texture has one base and one repeat flag: only different textures need comparing.
+  if (mTexture.get() != texture) {
+    if (mTexture->base() != texture->base()) return true;
+    if (mTexture->repeat() != texture->repeat()) return true;
+  }
   if (mSmoothing != smoothing) return true;
   if (mTinted != (tinted || parentAlpha != 1.0)) return true;
   return this->blendMode() != blendMode;
@@ -182,6 +209,7 @@ void checkVertex(int32_t vertexID) {
 void QuadBatch::transformQuad(int32_t quadID, const Matrix& matrix) {
   checkQuad(quadID);
   mVertexData.transformVertex(quadID * 4, matrix, 4);
+  invalidateFloats(quadID);
   mSyncRequired = true;
 }
 
@@ -195,6 +223,7 @@ void QuadBatch::setVertexColor(int32_t quadID, int32_t vertexID, uint32_t color)
   checkQuad(quadID);
   checkVertex(vertexID);
   mVertexData.setColor(quadID * 4 + vertexID, color);
+  invalidateFloats(quadID);
   mSyncRequired = true;
 }
 
@@ -208,6 +237,7 @@ void QuadBatch::setVertexAlpha(int32_t quadID, int32_t vertexID, double alpha) {
   checkQuad(quadID);
   checkVertex(vertexID);
   mVertexData.setAlpha(quadID * 4 + vertexID, alpha);
+  invalidateFloats(quadID);
   mSyncRequired = true;
 }
 
@@ -219,6 +249,7 @@ uint32_t QuadBatch::getQuadColor(int32_t quadID) const {
 void QuadBatch::setQuadColor(int32_t quadID, uint32_t color) {
   checkQuad(quadID);
   for (int i = 0; i < 4; ++i) mVertexData.setColor(quadID * 4 + i, color);
+  invalidateFloats(quadID);
   mSyncRequired = true;
 }
 
@@ -230,6 +261,7 @@ double QuadBatch::getQuadAlpha(int32_t quadID) const {
 void QuadBatch::setQuadAlpha(int32_t quadID, double alpha) {
   checkQuad(quadID);
   for (int i = 0; i < 4; ++i) mVertexData.setAlpha(quadID * 4 + i, alpha);
+  invalidateFloats(quadID);
   mSyncRequired = true;
 }
 
@@ -239,6 +271,7 @@ void QuadBatch::setQuad(double quadID, Quad& quad) {
   const int32_t vertexID = id * 4;
   quad.copyVertexDataTransformedTo(mVertexData, vertexID, &quad.transformationMatrix());
   if (quad.alpha() != 1.0) mVertexData.scaleAlpha(vertexID, quad.alpha(), 4);
+  invalidateFloats(id);
   mSyncRequired = true;
 }
 
@@ -255,8 +288,10 @@ void QuadBatch::capacity(int32_t value) {
   if (value <= 0) throw platform::Error("Capacity must be > 0");
   if (value > MAX_NUM_QUADS) value = MAX_NUM_QUADS;
   if (mNumQuads > value) mNumQuads = value;
+  invalidateFloats(mNumQuads);
 
   mVertexData.numVertices(value * 4);
+  mFloatData.resize(static_cast<size_t>(value) * 4 * VertexData::ELEMENTS_PER_VERTEX);
   mIndexData.resize(static_cast<size_t>(value) * 6);
   for (int32_t i = oldCapacity; i < value; ++i) {
     const uint32_t v = static_cast<uint32_t>(i) * 4;
@@ -307,11 +342,8 @@ void QuadBatch::syncBuffers() {
   if (!mVertexBuffer) {
     createBuffers();
   } else {
-    // Only the quads in use are drawn, so only they need to reach the GPU.
-    mVertexBuffer->uploadFromVector(
-        std::span<const double>(mVertexData.rawData().data(), static_cast<size_t>(mNumQuads) * 4 *
-                                                                  VertexData::ELEMENTS_PER_VERTEX),
-        0, mNumQuads * 4);
+    // Only the quads in use are drawn, so only they need to reach the GPU; most are converted already.
+    mVertexBuffer->uploadFromFloats(vertexFloats(), 0, mNumQuads * 4);
     mSyncRequired = false;
   }
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,9 @@ class QuadBatch : public DisplayObject {
                                          const std::string& smoothing = "bilinear");
 
   const utils::VertexData& vertexData() const { return mVertexData; }
+  // The quads in use as the 32-bit floats the vertex buffer receives; only quads changed since the
+  // last call are converted again.
+  std::span<const float> vertexFloats();
   std::string className() const override { return "engine.display::QuadBatch"; }
 
  private:
@@ -112,6 +117,10 @@ class QuadBatch : public DisplayObject {
   void syncBuffers();
   std::shared_ptr<platform::display3D::Program3D> getProgram(bool tinted);
   void checkQuad(int32_t quadID) const;
+  // The floats of this quad and all after it must be converted again.
+  void invalidateFloats(int32_t quadID) { mFloatQuads = std::min(mFloatQuads, quadID); }
+  // Converts the quads appended since the last conversion when those before them are current.
+  void appendFloats(int32_t firstQuad);
   static int32_t compileObject(DisplayObject& object, std::vector<std::shared_ptr<QuadBatch>>& quadBatches,
                                int32_t quadBatchID, const platform::geom::Matrix& transformationMatrix,
                                double alpha = 1.0, const std::string& blendMode = {},
@@ -127,6 +136,10 @@ class QuadBatch : public DisplayObject {
   std::vector<uint32_t> mIndexData;
   std::shared_ptr<platform::display3D::IndexBuffer3D> mIndexBuffer;
   utils::VertexData mVertexData{0, true};
+  // The vertex data as 32-bit floats, converted while the quads are added (the values are still in
+  // the cache then); the first mFloatQuads quads are current.
+  std::vector<float> mFloatData;
+  int32_t mFloatQuads = 0;
   // The surface this batch listens on for a new context, so that it unregisters from there even
   // when no host is current any more.
   platform::display3D::Stage3D* mContextSource = nullptr;

@@ -1,7 +1,9 @@
 #include "engine/gpu/VertexData.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "engine/scene/MathUtil.h"
@@ -21,6 +23,46 @@ namespace {
 constexpr int E = VertexData::ELEMENTS_PER_VERTEX;
 constexpr int C = VertexData::COLOR_OFFSET;
 constexpr int T = VertexData::TEXCOORD_OFFSET;
+
+// k / 255 for every channel value k: the stored form of a colour channel, without a division.
+constexpr std::array<double, 256> kChannelFractions = [] {
+  std::array<double, 256> fractions{};
+  for (int k = 0; k < 256; ++k) fractions[static_cast<size_t>(k)] = k / 255.0;
+  return fractions;
+}();
+
+inline double fraction(uint32_t color, int shift) { return kChannelFractions[(color >> shift) & 0xff]; }
+
+// The 24-bit colour of the vertex whose r is at `rgba`: each channel divided by the divisor (the alpha
+// of premultiplied data), scaled to 255 and truncated.
+inline uint32_t colorOf(const double* rgba, bool premultiplied) {
+  const double divisor = premultiplied ? rgba[3] : 1.0;
+  if (divisor == 0.0) return 0;
+  double r = rgba[0], g = rgba[1], b = rgba[2];
+  // Division by one changes nothing; opaque vertices are the common case.
+  if (divisor != 1.0) {
+    r /= divisor;
+    g /= divisor;
+    b /= divisor;
+  }
+  auto channel = [](double value) { return static_cast<uint32_t>(platform::toInt32(value * 255.0)); };
+  return (channel(r) << 16) | (channel(g) << 8) | channel(b);
+}
+
+// Writes the colour and an alpha already clamped, premultiplied when asked.
+inline void storeColorAndAlpha(double* rgba, uint32_t color, double alpha, bool premultiplied) {
+  const double m = premultiplied ? alpha : 1.0;
+  rgba[0] = fraction(color, 16) * m;
+  rgba[1] = fraction(color, 8) * m;
+  rgba[2] = fraction(color, 0) * m;
+  rgba[3] = alpha;
+}
+
+inline double clampAlpha(double alpha) {
+  if (alpha < 0.001) return 0.001;
+  if (alpha > 1.0) return 1.0;
+  return alpha;
+}
 }  // namespace
 
 VertexData::VertexData(int numVertices, bool premultipliedAlpha) : mPremultipliedAlpha(premultipliedAlpha) {
@@ -71,10 +113,17 @@ void VertexData::copyTransformedTo(VertexData& targetData, int targetVertexID, c
   }
   const double a = matrix->a, b = matrix->b, c = matrix->c, d = matrix->d, tx = matrix->tx, ty = matrix->ty;
   for (int i = 0; i < count; i += E) {
+    // The whole vertex is read before it is written, which lets the compiler move it in wide registers.
     const double x = src[i], y = src[i + 1];
+    const double r = src[i + 2], g = src[i + 3], bl = src[i + 4], al = src[i + 5], u = src[i + 6], v = src[i + 7];
     dst[i] = a * x + c * y + tx;
     dst[i + 1] = d * y + b * x + ty;
-    std::copy(src + i + 2, src + i + E, dst + i + 2);
+    dst[i + 2] = r;
+    dst[i + 3] = g;
+    dst[i + 4] = bl;
+    dst[i + 5] = al;
+    dst[i + 6] = u;
+    dst[i + 7] = v;
   }
 }
 
@@ -99,35 +148,21 @@ void VertexData::getPosition(int vertexID, Point& position) const {
 
 void VertexData::setColorAndAlpha(int vertexID, uint32_t color, double alpha) {
   checkIndex(vertexID);
-  if (alpha < 0.001) alpha = 0.001;
-  else if (alpha > 1.0) alpha = 1.0;
-  const int offset = vertexID * E + C;
-  const double m = mPremultipliedAlpha ? alpha : 1.0;
-  mRawData[offset] = ((color >> 16) & 0xff) / 255.0 * m;
-  mRawData[offset + 1] = ((color >> 8) & 0xff) / 255.0 * m;
-  mRawData[offset + 2] = (color & 0xff) / 255.0 * m;
-  mRawData[offset + 3] = alpha;
+  storeColorAndAlpha(mRawData.data() + vertexID * E + C, color, clampAlpha(alpha), mPremultipliedAlpha);
 }
 
 void VertexData::setColor(int vertexID, uint32_t color) {
   checkIndex(vertexID);
-  const int offset = vertexID * E + C;
-  const double m = mPremultipliedAlpha ? mRawData[offset + 3] : 1.0;
-  mRawData[offset] = ((color >> 16) & 0xff) / 255.0 * m;
-  mRawData[offset + 1] = ((color >> 8) & 0xff) / 255.0 * m;
-  mRawData[offset + 2] = (color & 0xff) / 255.0 * m;
+  double* rgba = mRawData.data() + vertexID * E + C;
+  const double m = mPremultipliedAlpha ? rgba[3] : 1.0;
+  rgba[0] = fraction(color, 16) * m;
+  rgba[1] = fraction(color, 8) * m;
+  rgba[2] = fraction(color, 0) * m;
 }
 
 uint32_t VertexData::getColor(int vertexID) const {
   checkIndex(vertexID);
-  const int offset = vertexID * E + C;
-  double divisor = mPremultipliedAlpha ? mRawData[offset + 3] : 1.0;
-  if (divisor == 0.0) return 0;
-  auto channel = [&](int i) {
-    const double v = mRawData[offset + i] / divisor * 255.0;
-    return static_cast<uint32_t>(platform::toInt32(v)) & 0xffffffffu;
-  };
-  return (channel(0) << 16) | (channel(1) << 8) | channel(2);
+  return colorOf(mRawData.data() + vertexID * E + C, mPremultipliedAlpha);
 }
 
 void VertexData::setAlpha(int vertexID, double alpha) {
@@ -185,7 +220,20 @@ void VertexData::scaleAlpha(int vertexID, double factor, int numVertices) {
   if (factor == 1.0) return;
   numVertices = clampCount(vertexID, numVertices);
   if (mPremultipliedAlpha) {
-    for (int i = vertexID; i < vertexID + numVertices; ++i) setAlpha(i, getAlpha(i) * factor);
+    // As setAlpha(i, getAlpha(i) * factor) on each vertex: the colour is read back to 8-bit channels
+    // and multiplied again with the clamped alpha.
+    double* rgba = mRawData.data() + vertexID * E + C;
+    double* const end = rgba + numVertices * E;
+    while (rgba != end) {
+      double before[4];
+      std::memcpy(before, rgba, sizeof before);
+      storeColorAndAlpha(rgba, colorOf(before, true), clampAlpha(before[3] * factor), true);
+      // The vertices after it that held the same bits get the same result: quads are mostly of one colour.
+      double* next = rgba + E;
+      for (; next != end && std::memcmp(next, before, sizeof before) == 0; next += E)
+        std::memcpy(next, rgba, sizeof before);
+      rgba = next;
+    }
   } else {
     for (int i = vertexID; i < vertexID + numVertices; ++i) mRawData[i * E + C + 3] *= factor;
   }

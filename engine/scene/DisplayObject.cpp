@@ -160,8 +160,13 @@ const Matrix& DisplayObject::transformationMatrix() const {
     if (mRotation == 0.0) {
       m.setTo(mScaleX, 0.0, 0.0, mScaleY, mX - mPivotX * mScaleX, mY - mPivotY * mScaleY);
     } else {
-      double cos = std::cos(mRotation);
-      double sin = std::sin(mRotation);
+      // Objects that move without turning keep their rotation: its sine and cosine are kept with it.
+      if (mRotation != mSinCosRotation) {
+        mSinCosRotation = mRotation;
+        mCos = std::cos(mRotation);
+        mSin = std::sin(mRotation);
+      }
+      const double cos = mCos, sin = mSin;
       double a = mScaleX * cos;
       double b = mScaleX * sin;
       double c = mScaleY * -sin;

@@ -182,6 +182,9 @@ class DisplayObject : public events::EventDispatcher {
   mutable Matrix mTransformationMatrix;
   mutable std::unique_ptr<Matrix3D> mTransformationMatrix3D;
   mutable bool mOrientationChanged = false;
+  mutable double mSinCosRotation = 0;
+  mutable double mSin = 0;
+  mutable double mCos = 1;
   std::shared_ptr<filters::FragmentFilter> mFilter;
   bool mIs3D = false;
   // The stage whose enter-frame list holds this object, so that it is listed at most once and leaves

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "engine/gpu/FragmentFilter.h"
 #include "engine/gpu/RenderSupport.h"
@@ -305,12 +306,15 @@ void DisplayObjectContainer::render(core::RenderSupport& support, double parentA
     if (!child->hasVisibleArea()) continue;
     support.pushMatrix();
     support.transformMatrix(*child);
-    support.blendMode(child->blendMode());
+    // The support ignores "auto" (the child inherits the mode), and restoring an unchanged mode
+    // changes nothing: both are skipped.
+    const std::string& childBlendMode = child->blendMode();
+    if (std::string_view(childBlendMode) != std::string_view("auto")) support.blendMode(childBlendMode);
     if (const auto& filter = child->filter())
       filter->render(*child, support, alpha);
     else
       child->render(support, alpha);
-    support.blendMode(blendMode);
+    if (support.blendMode() != blendMode) support.blendMode(blendMode);
     support.popMatrix();
   }
 }

@@ -22,7 +22,7 @@ platform::geom::Point MathUtil::intersectLineWithXYPlane(const platform::geom::V
   return p;
 }
 
-double MathUtil::normalizeAngle(double angle) {
+double MathUtil::reduceAngle(double angle) {
   angle = std::fmod(angle, TWO_PI);
   if (angle < -PI) angle += TWO_PI;
   if (angle > PI) angle -= TWO_PI;

@@ -14,7 +14,14 @@ class MathUtil {
                                                         const platform::geom::Vector3D& pointB,
                                                         platform::geom::Point* resultPoint = nullptr);
   // The angle reduced to −π … π (both ends kept as they are).
-  static double normalizeAngle(double angle);
+  static double normalizeAngle(double angle) {
+    // Most angles are in range already, and the reduction would return them unchanged.
+    if (angle >= -3.141592653589793 && angle <= 3.141592653589793) return angle;
+    return reduceAngle(angle);
+  }
+
+ private:
+  static double reduceAngle(double angle);
 };
 
 }  // namespace engine::utils

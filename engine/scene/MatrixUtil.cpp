@@ -58,12 +58,6 @@ void MatrixUtil::skew(Matrix& m, double skewX, double skewY) {
           m.tx * cosY - m.ty * sinX, m.tx * sinY + m.ty * cosX);
 }
 
-void MatrixUtil::prependMatrix(Matrix& base, const Matrix& prep) {
-  base.setTo(base.a * prep.a + base.c * prep.b, base.b * prep.a + base.d * prep.b, base.a * prep.c + base.c * prep.d,
-             base.b * prep.c + base.d * prep.d, base.tx + base.a * prep.tx + base.c * prep.ty,
-             base.ty + base.b * prep.tx + base.d * prep.ty);
-}
-
 void MatrixUtil::prependTranslation(Matrix& m, double tx, double ty) {
   m.setTo(m.a, m.b, m.c, m.d, m.tx + m.a * tx + m.c * ty, m.ty + m.b * tx + m.d * ty);
 }

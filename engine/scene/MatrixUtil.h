@@ -29,7 +29,12 @@ class MatrixUtil {
                                     Vector3D* resultPoint = nullptr);
   // Appends the skew (x, y) -> (cosY·x − sinX·y, sinY·x + cosX·y).
   static void skew(Matrix& matrix, double skewX, double skewY);
-  static void prependMatrix(Matrix& base, const Matrix& prep);
+  // Inline: the render walk prepends one matrix per object.
+  static void prependMatrix(Matrix& base, const Matrix& prep) {
+    base.setTo(base.a * prep.a + base.c * prep.b, base.b * prep.a + base.d * prep.b,
+               base.a * prep.c + base.c * prep.d, base.b * prep.c + base.d * prep.d,
+               base.tx + base.a * prep.tx + base.c * prep.ty, base.ty + base.b * prep.tx + base.d * prep.ty);
+  }
   static void prependTranslation(Matrix& matrix, double tx, double ty);
   static void prependScale(Matrix& matrix, double sx, double sy);
   static void prependRotation(Matrix& matrix, double angle);

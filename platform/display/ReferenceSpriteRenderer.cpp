@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Errors.h"
@@ -54,9 +55,16 @@ void ReferenceSpriteRenderer::draw(const std::vector<Sprite>& sprites) {
     const float w = static_cast<float>(frame.width * sprite.scale), h = static_cast<float>(frame.height * sprite.scale);
     const SDL_FRect target{static_cast<float>(sprite.x) - w / 2, static_cast<float>(sprite.y) - h / 2, w, h};
     SDL_SetTextureColorMod(mTexture, (sprite.color >> 16) & 0xff, (sprite.color >> 8) & 0xff, sprite.color & 0xff);
+    SDL_SetTextureAlphaMod(mTexture, static_cast<Uint8>(std::lround(std::clamp(sprite.alpha, 0.0, 1.0) * 255)));
     SDL_RenderCopyExF(mRenderer, mTexture, &source, &target, sprite.angle * 180.0 / M_PI, nullptr, SDL_FLIP_NONE);
   }
   SDL_RenderPresent(mRenderer);
+}
+
+void ReferenceSpriteRenderer::finish() {
+  const SDL_Rect pixel{0, 0, 1, 1};
+  uint32_t value = 0;
+  SDL_RenderReadPixels(mRenderer, &pixel, SDL_PIXELFORMAT_ARGB8888, &value, 4);
 }
 
 }  // namespace platform::display

@@ -20,6 +20,7 @@ class ReferenceSpriteRenderer {
     int frame;
     double x, y, angle, scale;
     uint32_t color;  // 0xRRGGBB tint
+    double alpha = 1.0;
   };
 
   // A hidden window of width x height; `frames` are regions of the atlas.
@@ -28,8 +29,10 @@ class ReferenceSpriteRenderer {
   ReferenceSpriteRenderer(const ReferenceSpriteRenderer&) = delete;
   ReferenceSpriteRenderer& operator=(const ReferenceSpriteRenderer&) = delete;
 
-  // Clears, draws the sprites in order and presents.
+  // Clears, draws the sprites in order (each centred on x, y) and presents.
   void draw(const std::vector<Sprite>& sprites);
+  // Waits until the GPU has drawn everything (reads one pixel back), so frame times include the drawing.
+  void finish();
   // The renderer's driver name ("opengles2" ...).
   const char* driverName() const;
 

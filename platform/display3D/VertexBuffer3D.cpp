@@ -39,6 +39,18 @@ void VertexBuffer3D::uploadFromVector(std::span<const double> data, int startVer
   mLink->check("VertexBuffer3D.uploadFromVector");
 }
 
+void VertexBuffer3D::uploadFromFloats(std::span<const float> data, int startVertex, int numVertices) {
+  mLink->requireAlive(mDisposed, "VertexBuffer3D.uploadFromFloats");
+  checkRange(startVertex, numVertices);
+  std::size_t count = std::size_t(numVertices) * mData32PerVertex;
+  if (data.size() < count) throw RangeError("Vertex data too short", 3768);
+  mLink->use("VertexBuffer3D.uploadFromFloats");
+  glBindBuffer(GL_ARRAY_BUFFER, mName);
+  glBufferSubData(GL_ARRAY_BUFFER, GLintptr(startVertex) * mData32PerVertex * 4, GLsizeiptr(count) * 4, data.data());
+  mLink->frame.uploadedBytes += count * 4;
+  mLink->check("VertexBuffer3D.uploadFromFloats");
+}
+
 void VertexBuffer3D::uploadFromByteArray(const ByteArray& data, int byteArrayOffset, int startVertex, int numVertices) {
   mLink->requireAlive(mDisposed, "VertexBuffer3D.uploadFromByteArray");
   checkRange(startVertex, numVertices);

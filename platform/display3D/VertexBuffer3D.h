@@ -17,6 +17,8 @@ class VertexBuffer3D {
   // Numbers are stored as 32-bit floats. Throws RangeError when the range lies outside the buffer or
   // the data is too short.
   void uploadFromVector(std::span<const double> data, int startVertex, int numVertices);
+  // The same from values already converted to 32-bit floats.
+  void uploadFromFloats(std::span<const float> data, int startVertex, int numVertices);
   // Raw little-endian 32-bit values (floats, or four bytes for "bytes4"), from byteArrayOffset on.
   void uploadFromByteArray(const ByteArray& data, int byteArrayOffset, int startVertex, int numVertices);
   // Releases the GPU memory; nothing happens for a buffer of a lost context.

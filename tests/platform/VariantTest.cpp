@@ -10,7 +10,8 @@ using platform::Variant;
 TEST(Number, ToInt32TruncatesAndWraps) {
   struct Case { double in; std::int32_t out; };
   for (auto c : {Case{1.9, 1}, Case{-1.9, -1}, Case{NAN, 0}, Case{INFINITY, 0}, Case{4294967296.0 + 5, 5},
-                 Case{2147483648.0, INT32_MIN}, Case{-2147483649.0, INT32_MAX}}) {
+                 Case{2147483648.0, INT32_MIN}, Case{-2147483649.0, INT32_MAX}, Case{2147483647.9, INT32_MAX},
+                 Case{-2147483648.9, INT32_MIN}, Case{-0.0, 0}, Case{-4294967296.0 - 3, -3}}) {
     EXPECT_EQ(platform::toInt32(c.in), c.out) << c.in;
   }
   EXPECT_EQ(platform::toUint32(-1), 4294967295u);

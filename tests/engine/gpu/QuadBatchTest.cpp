@@ -201,3 +201,38 @@ TEST(Quad, SizeTintAndBounds) {
   EXPECT_TRUE(wide->getBounds(&parent).equals(Rectangle(-150, 0, 200, 50)));
   EXPECT_TRUE(wide->getBounds(wide.get()).equals(Rectangle(0, 0, 100, 50)));
 }
+
+// The floats the vertex buffer receives follow every change of the vertex data, however it was made.
+TEST(QuadBatch, UploadFloatsFollowEveryChange) {
+  QuadBatch batch;
+  Quad red(10, 20, 0xff0000), green(5, 5, 0x00ff00);
+  green.setAlpha(0.5);
+  auto expectCurrent = [&batch](const char* step) {
+    const auto floats = batch.vertexFloats();
+    const auto& raw = batch.vertexData().rawData();
+    ASSERT_EQ(floats.size(), static_cast<size_t>(batch.numQuads()) * 32) << step;
+    for (size_t i = 0; i < floats.size(); ++i) ASSERT_EQ(floats[i], static_cast<float>(raw[i])) << step << " " << i;
+  };
+  Matrix moved(0.8, 0.6, -0.6, 0.8, 100, 200);
+  batch.addQuad(red, 1.0, nullptr, {}, &moved);
+  batch.addQuad(green, 0.7, nullptr, {}, &moved);
+  expectCurrent("added");
+  batch.setQuadColor(0, 0x123456);
+  batch.setVertexAlpha(1, 2, 0.25);
+  expectCurrent("colours");
+  batch.transformQuad(0, moved);
+  batch.setQuad(1, red);
+  expectCurrent("moved");
+  QuadBatch other;
+  other.addQuad(green);
+  batch.addQuadBatch(other, 0.5);
+  expectCurrent("batch added");
+  batch.capacity(2);
+  expectCurrent("capacity cut");
+  auto copy = batch.clone();
+  ASSERT_EQ(copy->vertexFloats().size(), 64u);
+  EXPECT_EQ(copy->vertexFloats()[2], static_cast<float>(batch.vertexData().rawData()[2]));
+  batch.reset();
+  batch.addQuad(green);
+  expectCurrent("after reset");
+}

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
 #include "platform/Errors.h"
 
 using engine::utils::VertexData;
@@ -103,4 +107,34 @@ TEST(VertexData, TextForm) {
   data.setPosition(0, 1.25, 2);
   data.setColor(0, 0xabcdef);
   EXPECT_EQ(data.toString(), "[VertexData \n  [Vertex 0: x=1.2, y=2.0, rgb=abcdef, a=1.00, u=0.0000, v=0.0000]\n]");
+}
+
+// Scaling the alpha of premultiplied data is, vertex by vertex, setAlpha(getAlpha() * factor): the colour
+// goes back through 8-bit channels (truncated) and the alpha is clamped. Runs of equal vertices, stored
+// values off the 8-bit grid, zero and out-of-range alphas must all come out bit for bit the same.
+TEST(VertexData, ScaledAlphaMatchesSetAlphaBitForBit) {
+  struct Vertex { double r, g, b, a; };
+  const Vertex vertices[] = {
+      {1.0, 128 / 255.0, 0.0, 1.0}, {1.0, 128 / 255.0, 0.0, 1.0}, {1.0, 128 / 255.0, 0.0, 1.0},
+      {0.5, 0.25, 0.1, 0.5},        {0.3, 0.2, 0.1, 0.0},          {1.7, -0.2, 0.999, 1.0},
+      {0.25, 0.25, 0.25, 0.25},     {0.25, 0.25, 0.25, 0.25},      {NAN, 0.5, 0.5, 1.0},
+      {0.6, 0.6, 0.6, 2.0},         {-0.0, 0.0, 0.0, 1.0},         {0.0, 0.0, 0.0, 1.0},
+      {0.4, 0.4, 0.4, 1.0},         {0.4, 0.4, 0.4, 0.8}};
+  const int count = static_cast<int>(std::size(vertices));
+  for (double factor : {0.5, 0.37, 0.0004, 3.0, 0.0, -1.0}) {
+    VertexData scaled(count, true), reference(count, true);
+    for (int i = 0; i < count; ++i) {
+      for (VertexData* data : {&scaled, &reference}) {
+        double* rgba = data->rawData().data() + i * 8 + 2;
+        rgba[0] = vertices[i].r;
+        rgba[1] = vertices[i].g;
+        rgba[2] = vertices[i].b;
+        rgba[3] = vertices[i].a;
+      }
+    }
+    scaled.scaleAlpha(0, factor, count);
+    for (int i = 0; i < count; ++i) reference.setAlpha(i, reference.getAlpha(i) * factor);
+    EXPECT_EQ(std::memcmp(scaled.rawData().data(), reference.rawData().data(), count * 8 * sizeof(double)), 0)
+        << "factor " << factor;
+  }
 }
