@@ -295,17 +295,22 @@ void Context3D::present() {
   int windowWidth = mSurface->drawableWidth(), windowHeight = mSurface->drawableHeight();
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, mResolveFramebuffer);
   // The back buffer's top row goes to the top of the surface, placed at the stage's position.
   int left = mStage3D ? pixelCoordinate(mStage3D->x) : 0;
   int top = mStage3D ? pixelCoordinate(mStage3D->y) : 0;
-  if (!mStage3D || mStage3D->visible) {
+  const bool shown = !mStage3D || mStage3D->visible;
+  // A copy that covers the whole window overwrites every pixel: clearing first would only cost a pass.
+  const bool covered = shown && left <= 0 && top <= 0 && left + mBackBufferWidth >= windowWidth &&
+                       top + mBackBufferHeight >= windowHeight;
+  if (!covered) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  if (shown) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mResolveFramebuffer);
     glBlitFramebuffer(0, 0, mBackBufferWidth, mBackBufferHeight, left, windowHeight - top, left + mBackBufferWidth,
                       windowHeight - top - mBackBufferHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
-  (void)windowWidth;
   mSurface->swap();
   bindTarget();
   mLink->check("Context3D.present");

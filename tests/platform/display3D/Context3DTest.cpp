@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <GLES3/gl3.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -421,6 +423,43 @@ TEST_F(Context3DTest, AntiAliasedBackBufferResolvesForReadBack) {
   EXPECT_TRUE(colorNear(pixel(50, 10), 0xFF000000));
   EXPECT_NO_THROW(context->present());
   EXPECT_THROW(context->configureBackBuffer(0, 10, 0, false), platform::ArgumentError);
+}
+
+// The window after present, read just before the swap (the window's framebuffer is bound then): the back
+// buffer upright at the stage's position, and black wherever the copy does not reach.
+TEST_F(Context3DTest, PresentShowsTheBackBufferUprightAndBlackAroundIt) {
+  std::vector<std::uint8_t> window(std::size_t(kWidth) * kHeight * 4);
+  surface->setBeforeSwap([&window] {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+  });
+  auto shown = [&window](int x, int y) {
+    const std::uint8_t* p = &window[(std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4];
+    return 0xFF000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+  };
+  auto frame = [this] {
+    context->clear(0, 0, 1, 1);
+    quad(0, 0, 16, 16, {1, 0, 0, 1});
+    context->present();
+  };
+  useColorProgram();
+  context->setBlendFactors("one", "zero");
+  frame();
+  EXPECT_TRUE(colorNear(shown(4, 4), 0xFFFF0000)) << "the top-left corner stays at the top left";
+  EXPECT_TRUE(colorNear(shown(40, 40), 0xFF0000FF));
+
+  stage3D->x = 8;
+  stage3D->y = 8;
+  frame();
+  EXPECT_TRUE(colorNear(shown(2, 2), 0xFF000000)) << "uncovered pixels are cleared, not left from the last frame";
+  EXPECT_TRUE(colorNear(shown(12, 12), 0xFFFF0000));
+  EXPECT_TRUE(colorNear(shown(40, 40), 0xFF0000FF));
+
+  stage3D->x = stage3D->y = 0;
+  stage3D->visible = false;
+  frame();
+  EXPECT_TRUE(colorNear(shown(40, 40), 0xFF000000)) << "a hidden stage shows nothing";
+  surface->setBeforeSwap(nullptr);
 }
 
 TEST_F(Context3DTest, CullingKeepsClockwiseTrianglesAsFront) {
