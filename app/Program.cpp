@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "app/DemoScene.h"
 #include "app/TapScript.h"
 #include "engine/animation/Ticker.h"
 #include "engine/gpu/Engine.h"
+#include "game/framework/Utils.h"
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "platform/NativeWindow.h"
@@ -124,7 +126,11 @@ int Program::run() {
                                     platform::events::NativeListener([](platform::events::NativeEvent&) {
                                       engine::motion::Ticker::tick();
                                     }));
-    if (cl.seed) DemoScene::setSeed(*cl.seed);
+    // The game's one random source: the given seed; headless runs without one use 1 so they repeat,
+    // windowed runs differ from play to play.
+    const std::uint32_t seed = cl.seed ? *cl.seed : cl.headless ? 1u : std::random_device{}();
+    game::Utils::setSeed(seed);
+    DemoScene::setSeed(seed);
     engine::core::Engine::handleLostContext(true);
     engine::core::Engine host(engine::core::RootClass::of<DemoScene>("app::DemoScene"), &window.stage());
     // The statistics show the process's memory, which differs from run to run: not in reproducible runs.

@@ -63,7 +63,6 @@ class NativeWindow {
   std::unique_ptr<display::OverlayPresenter> mOverlay;
   double mFrameRate = 60;
   bool mClosed = false;
-  bool mExitingSent = false;
   bool mLeftDown = false;
   bool mPresented = false;
   std::unordered_set<int64_t> mFingers;
