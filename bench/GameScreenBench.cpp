@@ -99,8 +99,9 @@ void run() {
   }
   manager->changeState(screen);
 
-  std::vector<double> times;
+  std::vector<double> times, logicTimes;
   times.reserve(kFrames);
+  logicTimes.reserve(kFrames);
   std::uint64_t allocations = 0;
   for (int frame = 0; frame < kWarmup + kFrames; ++frame) {
     bench::AllocationScope scope;
@@ -111,10 +112,12 @@ void run() {
     manager->onMouseDown(100, tapY);
     manager->onMouseMove(101, tapY);
     manager->onMouseUp(101, tapY);
+    const auto logicEnd = std::chrono::steady_clock::now();
     host.render();
     const auto end = std::chrono::steady_clock::now();
     if (frame >= kWarmup) {
       times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+      logicTimes.push_back(std::chrono::duration<double, std::micro>(logicEnd - start).count());
       allocations += scope.count();
       if (std::getenv("BENCH_TRACE") && scope.count())
         std::printf("frame %d: %llu allocations\n", frame, static_cast<unsigned long long>(scope.count()));
@@ -124,6 +127,7 @@ void run() {
               kHeight, kFrames);
   std::printf("  allocations per frame: %.2f\n", static_cast<double>(allocations) / kFrames);
   std::printf("  CPU time per frame (median, update + touch offers + render): %.3f ms\n", median(times));
+  std::printf("  of which update + touch offers (median): %.1f us\n", median(logicTimes));
   std::printf("  button presses fired: %d\n", presses);
   game::ZuStateManager::reset();
   game::FrameworkLinks::reset();

@@ -6,9 +6,8 @@
 namespace game {
 
 // The game's numbers, switches, times, sizes and identifiers. Members that are not const are set once
-// by start-up: the screen measures (before anything lays out a screen), the asset scale (by the
-// resource manager before loading) and the identifiers that the settings file supplies (empty until
-// then).
+// by start-up: the screen measures (before anything lays out a screen) and the asset scale (by the
+// resource manager before loading) and the service identifiers (from the settings file).
 struct Constants {
   // Every screen lays out a design of this size and is moved down by H_DIFF to centre it.
   static constexpr double ASSETS_WIDTH = 700;
@@ -43,7 +42,7 @@ struct Constants {
   static inline const std::string GAMECENTER_LEADERBOARDS_NAME = "best_players";
   static constexpr int VIDEO_REWARD = 20;
 
-  // Configured by the settings file.
+  // Configured: start-up copies them from the settings file; empty until then.
   static inline std::string ADS_PUBLISHER_ID;
   static inline std::string IOS_RATE_URL;
   static inline std::string ANDROID_RATE_URL;
@@ -66,21 +65,22 @@ struct Constants {
   static inline const std::string ACTION_CHARACTER_15 = "ACTION_CHARACTER_15";
   static inline const std::string ACTION_CHARACTER_20 = "ACTION_CHARACTER_20";
 
-  // The other store's achievement ids (configured; only the score achievements up to 400 have one).
-  static inline std::string ACHIEVEMENT_SCORE_50_ANDROID_ID;
-  static inline std::string ACHIEVEMENT_SCORE_100_ANDROID_ID;
-  static inline std::string ACHIEVEMENT_SCORE_200_ANDROID_ID;
-  static inline std::string ACHIEVEMENT_SCORE_300_ANDROID_ID;
-  static inline std::string ACHIEVEMENT_SCORE_400_ANDROID_ID;
-  static inline std::string ACHIEVEMENT_SCORE_500_ANDROID_ID;
-  static inline std::string ACHIEVEMENT_TOTAL_SCORE_5000_ANDROID_ID;
-  static inline std::string ACHIEVEMENT_TOTAL_SCORE_10000_ANDROID_ID;
-  static inline std::string ACHIEVEMENT_TOTAL_SCORE_50000_ANDROID_ID;
-  static inline std::string ACHIEVEMENT_GAMES_PLAYED_100_ANDROID_ID;
-  static inline std::string ACTION_CHARACTER_5_ANDROID_ID;
-  static inline std::string ACTION_CHARACTER_10_ANDROID_ID;
-  static inline std::string ACTION_CHARACTER_15_ANDROID_ID;
-  static inline std::string ACTION_CHARACTER_20_ANDROID_ID;
+  // The other store's achievement ids (only the score achievements up to 400 would have one; none is
+  // configured here).
+  static inline const std::string ACHIEVEMENT_SCORE_50_ANDROID_ID;
+  static inline const std::string ACHIEVEMENT_SCORE_100_ANDROID_ID;
+  static inline const std::string ACHIEVEMENT_SCORE_200_ANDROID_ID;
+  static inline const std::string ACHIEVEMENT_SCORE_300_ANDROID_ID;
+  static inline const std::string ACHIEVEMENT_SCORE_400_ANDROID_ID;
+  static inline const std::string ACHIEVEMENT_SCORE_500_ANDROID_ID;
+  static inline const std::string ACHIEVEMENT_TOTAL_SCORE_5000_ANDROID_ID;
+  static inline const std::string ACHIEVEMENT_TOTAL_SCORE_10000_ANDROID_ID;
+  static inline const std::string ACHIEVEMENT_TOTAL_SCORE_50000_ANDROID_ID;
+  static inline const std::string ACHIEVEMENT_GAMES_PLAYED_100_ANDROID_ID;
+  static inline const std::string ACTION_CHARACTER_5_ANDROID_ID;
+  static inline const std::string ACTION_CHARACTER_10_ANDROID_ID;
+  static inline const std::string ACTION_CHARACTER_15_ANDROID_ID;
+  static inline const std::string ACTION_CHARACTER_20_ANDROID_ID;
 
   // Each achievement id to the other store's id, read when first asked.
   static std::map<std::string, std::string> ANDROID_ACHIEVEMENTS_ID_DICTIONARY() {

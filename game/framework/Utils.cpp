@@ -9,13 +9,18 @@
 #include "engine/gpu/TextureSmoothing.h"
 #include "engine/scene/DisplayObjectContainer.h"
 #include "engine/scene/Stage.h"
+#include "game/framework/Constants.h"
 #include "game/framework/FrameworkLinks.h"
 #include "game/framework/Images.h"
 #include "game/framework/ZuContainer.h"
 #include "game/framework/ZuImage.h"
 #include "platform/Log.h"
 #include "platform/Variant.h"
+#include "platform/Errors.h"
 #include "platform/display/BitmapData.h"
+#include "platform/geom/Matrix.h"
+#include "platform/services/Services.h"
+#include "platform/system/Capabilities.h"
 
 namespace game {
 
@@ -27,6 +32,7 @@ std::mt19937_64& source() {
 }
 
 const std::string kWhiteKey = "game.Utils.white";
+constexpr int kShotSize = 512;
 constexpr double kWhiteSize = 16;
 
 std::string numberText(double value) { return platform::Variant(value).toString(); }
@@ -141,7 +147,7 @@ std::shared_ptr<ZuContainer> Utils::CreateCenteredImageWithProxy(const std::stri
 std::shared_ptr<platform::display::BitmapData> Utils::drawObjectToBitmapData(
     const std::shared_ptr<engine::display::DisplayObject>& obj) {
   auto* host = engine::core::Engine::current();
-  if (!host || !host->stage()) return nullptr;
+  if (!host || !host->stage()) throw platform::IllegalOperationError("No engine stage to draw on");
   auto* stage = host->stage();
   stage->addChild(obj);
   std::shared_ptr<platform::display::BitmapData> bitmap;
@@ -153,6 +159,89 @@ std::shared_ptr<platform::display::BitmapData> Utils::drawObjectToBitmapData(
   }
   stage->removeChild(obj);
   return bitmap;
+}
+
+// Services: each call inside its own guard.
+
+namespace {
+
+template <typename F>
+auto guarded(const char* what, F call, decltype(call()) fallback) -> decltype(call()) {
+  try {
+    return call();
+  } catch (const std::exception& e) {
+    platform::trace(std::string(what) + " failed: " + e.what());
+  } catch (...) {
+    platform::trace(std::string(what) + " failed");
+  }
+  return fallback;
+}
+
+platform::services::Services& services() { return platform::services::Services::instance(); }
+
+bool isUrlScheme(const std::string& name) {
+  if (name.empty() || name.size() > 32 || !(name[0] >= 'a' && name[0] <= 'z')) return false;
+  for (char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '.' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Utils::ShareAvailable() {
+  return guarded(
+      "Sharing",
+      [] {
+        auto& sharing = services().sharing();
+        return sharing.isSupported() && sharing.isGenericShareAvailable();
+      },
+      false);
+}
+
+void Utils::Rate() {
+  guarded(
+      "Rating",
+      [] {
+        services().linkOpener().navigateToURL(Constants::IOS_RATE_URL);
+        return 0;
+      },
+      0);
+}
+
+void Utils::Like() {
+  guarded(
+      "Social page",
+      [] {
+        services().sharing().presentSocialPage(Constants::FACEBOOK_ID);
+        return 0;
+      },
+      0);
+}
+
+bool Utils::HasApp(const std::string& name) {
+  if (!isUrlScheme(name)) return false;
+  return guarded("App query", [&name] { return services().appQuery().canOpenURL(name + "://"); }, false);
+}
+
+bool Utils::isIPad() {
+  const int height = platform::system::Capabilities::screenResolutionY();
+  return height == 1024 || height == 2048;
+}
+
+void Utils::LogAnalytics(const std::string& str, const platform::VariantMap& obj) {
+  guarded(
+      "Analytics",
+      [&] {
+        services().analytics().logEvent(str, obj);
+        return 0;
+      },
+      0);
+}
+
+std::string Utils::getAndroidAchievementID(const std::string& id) {
+  return id == Constants::ACHIEVEMENT_SCORE_50 ? Constants::ACHIEVEMENT_SCORE_50_ANDROID_ID : id;
 }
 
 }  // namespace game

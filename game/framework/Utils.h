@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Variant.h"
+
 namespace engine::display {
 class DisplayObject;
 }
@@ -75,6 +77,22 @@ class Utils {
   // The whole engine stage with obj on top, in back-buffer pixels; obj is removed again (not disposed).
   static std::shared_ptr<platform::display::BitmapData> drawObjectToBitmapData(
       const std::shared_ptr<engine::display::DisplayObject>& obj);
+
+  // Outside services. None of them throws: a missing or failing service ends the call quietly.
+  // The sharing service is there and can share now.
+  static bool ShareAvailable();
+  // Opens the store's rating page.
+  static void Rate();
+  // Shows the game's social-network page.
+  static void Like();
+  // Whether an app answers "name://". Only a plain URL scheme is asked about: anything else (the name
+  // may come from the network) is "not installed".
+  static bool HasApp(const std::string& name);
+  // The tablet resolutions: exactly 1024 or 2048 pixels high.
+  static bool isIPad();
+  static void LogAnalytics(const std::string& str, const platform::VariantMap& obj = {});
+  // The other store's achievement id (this configuration keeps the id).
+  static std::string getAndroidAchievementID(const std::string& id);
 
   // Debug notes: `log` discards them, as screens only pass failure notes to it.
   static void log(const std::string& text) {}

@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/MainLoop.h"
+#include "tests/support/PngWriter.h"
 
 namespace testsupport {
 
@@ -101,5 +102,14 @@ void GameFixture::tweenFor(double seconds, double step) {
 void GameFixture::engineFrame(double seconds) { mManager->update(seconds); }
 
 void GameFixture::render() { engine->render(); }
+
+std::shared_ptr<platform::display::BitmapData> GameFixture::snapshot(const std::string& name) {
+  auto bitmap = engine->stage()->drawToBitmapData(nullptr, false);
+  if (const char* folder = std::getenv("DRIFTON_TEST_SHOTS")) {
+    std::vector<std::uint32_t> pixels(bitmap->pixels(), bitmap->pixels() + bitmap->width() * bitmap->height());
+    writeFile(std::string(folder) + "/" + name + ".png", makePng(bitmap->width(), bitmap->height(), pixels));
+  }
+  return bitmap;
+}
 
 }  // namespace testsupport

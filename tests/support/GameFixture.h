@@ -12,6 +12,7 @@
 #include "engine/gpu/Texture.h"
 #include "game/framework/ZuStateManager.h"
 #include "platform/GLSurface.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
 
 namespace testsupport {
@@ -42,6 +43,9 @@ class GameFixture : public ::testing::Test {
   void engineFrame(double seconds = 1.0 / 60);
   // Renders the stage into the back buffer.
   void render();
+  // The whole stage drawn now, opaque, in back-buffer pixels; also written as `name`.png into the
+  // folder named by DRIFTON_TEST_SHOTS when that is set (to look at).
+  std::shared_ptr<platform::display::BitmapData> snapshot(const std::string& name);
 
   game::ZuStateManager& manager() { return *mManager; }
 

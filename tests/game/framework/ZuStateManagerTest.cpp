@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/animation/Motion.h"
+#include "engine/animation/Timeline.h"
 #include "engine/animation/Vars.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/Touch.h"
@@ -15,6 +16,7 @@
 #include "game/framework/ShadeOutState.h"
 #include "game/framework/ZuButton2.h"
 #include "game/framework/ZuFlatButton.h"
+#include "game/framework/Utils.h"
 #include "game/framework/ZuImage.h"
 #include "platform/desktop/NativeApplication.h"
 #include "platform/events/Keyboard.h"
@@ -186,16 +188,21 @@ TEST_F(StateManagerTest, PoppedScreensTweensAreKilledAndItsCallbacksStop) {
   Motion::to(picture, 1, Vars().set("x", 100).onComplete([&] { ++completions; }));
   Motion::to(loose, 1, Vars().set("y", 100).onComplete([&] { ++completions; }));
   Motion::to(screen, 1, Vars().set("alpha", 0.5).onComplete([&] { ++completions; }));
+  engine::motion::Timeline::create()->to(holder, 0.6, Vars().set("y", 50)).to(holder, 0.6, Vars().set("y", 0).onComplete([&] {
+    ++completions;
+  }));
   auto bound = game::weakCallback(screen.get(), [&](RecordingState&) { ++completions; });
   auto boundToObject = game::weakCallback(loose.get(), &ScriptedObject::killObject);
   tweenFor(0.5);
-  const double x = picture->x();
+  const double x = picture->x(), y = holder->y();
   EXPECT_GT(x, 0);
+  EXPECT_GT(y, 0);
 
   manager().popState();
   tweenFor(1);
   EXPECT_EQ(completions, 0);
   EXPECT_EQ(picture->x(), x) << "stopped where it was";
+  EXPECT_EQ(holder->y(), y) << "a timeline's tween of the subtree is killed too";
   bound();
   boundToObject();
   EXPECT_EQ(completions, 0);
@@ -343,6 +350,45 @@ TEST_F(ShadeTest, FadeRemovesOverlaysAndSwallowsTaps) {
   EXPECT_EQ(manager().getTopState(), next);
   manager().onMouseDown(0, 220);
   EXPECT_EQ(fired, 1);
+}
+
+// What a player sees: the old screen, white over the whole display at 0.35 s, then the new screen.
+TEST_F(ShadeTest, FadeAsDrawn) {
+  addTexture("green", 700, 800, 0xff00c000);
+  addTexture("red", 700, 800, 0xffc00000);
+  engine->stage()->addChild(mManager);
+  auto screenOf = [&](const std::string& picture) {
+    auto screen = state(picture);
+    auto back = game::Utils::CreateCenteredImage(picture);
+    back->setX(350);
+    back->setY(400);
+    screen->addChild(back);
+    return screen;
+  };
+  manager().changeState(screenOf("green"));
+  manager().pushState(std::make_shared<game::ShadeInState>(screenOf("red")));
+  step(0.05);
+  auto pixelAt = [](const platform::display::BitmapData& b, double stageX, double stageY) {
+    return b.getPixel(static_cast<int>(stageX / 700 * b.width()), static_cast<int>(stageY / 1240 * b.height()));
+  };
+  auto near = [](std::uint32_t rgb, std::uint32_t expected) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int((rgb >> shift) & 0xff) - int((expected >> shift) & 0xff)) > 3) return false;
+    return true;
+  };
+  // 0.05 s of 0.35 with the library's default ease: about a quarter white.
+  auto early = snapshot("fade_0.05");
+  EXPECT_TRUE(near(pixelAt(*early, 10, 10), 0x444444)) << std::hex << pixelAt(*early, 10, 10);
+  EXPECT_TRUE(near(pixelAt(*early, 350, 620), 0x44d044)) << std::hex << pixelAt(*early, 350, 620);
+  for (int i = 0; i < 6; ++i) step(0.05);
+  step(0.001);
+  auto white = snapshot("fade_0.35");
+  for (double y : {1.0, 620.0, 1238.0})
+    for (double x : {1.0, 350.0, 698.0}) EXPECT_TRUE(near(pixelAt(*white, x, y), 0xffffff)) << x << ", " << y;
+  for (int i = 0; i < 8; ++i) step(0.05);
+  auto after = snapshot("fade_0.75");
+  EXPECT_EQ(pixelAt(*after, 350, 620), 0xc00000u);
+  EXPECT_EQ(pixelAt(*after, 350, 10), 0x000000u);
 }
 
 }  // namespace
