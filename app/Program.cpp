@@ -11,10 +11,22 @@
 #include <random>
 
 #include "app/DemoScene.h"
+#include "app/EmbeddedFiles.h"
 #include "app/TapScript.h"
 #include "engine/animation/Ticker.h"
 #include "engine/gpu/Engine.h"
 #include "game/framework/Utils.h"
+#include "game/framework/ZuResourceManager.h"
+#if __has_include("game/framework/Vandor.h")
+#include "game/framework/Vandor.h"
+#define DRIFTON_HAS_GAME 1
+#else
+// Until the game's document class is there, the program shows the demo.
+#define DRIFTON_HAS_GAME 0
+namespace game {
+class Vandor {};
+}  // namespace game
+#endif
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "platform/NativeWindow.h"
@@ -131,11 +143,24 @@ int Program::run() {
     const std::uint32_t seed = cl.seed ? *cl.seed : cl.headless ? 1u : std::random_device{}();
     game::Utils::setSeed(seed);
     DemoScene::setSeed(seed);
-    engine::core::Engine::handleLostContext(true);
-    engine::core::Engine host(engine::core::RootClass::of<DemoScene>("app::DemoScene"), &window.stage());
-    // The statistics show the process's memory, which differs from run to run: not in reproducible runs.
-    host.showStats(!cl.headless);
-    host.start();
+    game::ZuResourceManager::setEmbedded({EmbeddedFiles::bytes("preload.png"),
+                                          EmbeddedFiles::bytes("digits_font_small.xml"),
+                                          EmbeddedFiles::bytes("digits_font_big.xml"),
+                                          EmbeddedFiles::bytes("text_font_small.xml"),
+                                          EmbeddedFiles::bytes("text_font_big.xml")});
+    std::unique_ptr<engine::core::Engine> demoHost;
+    std::shared_ptr<game::Vandor> document;
+#if DRIFTON_HAS_GAME
+    if (!cl.demo) document = game::Vandor::start(window.stage());
+#endif
+    if (!document) {
+      engine::core::Engine::handleLostContext(true);
+      demoHost = std::make_unique<engine::core::Engine>(engine::core::RootClass::of<DemoScene>("app::DemoScene"),
+                                                        &window.stage());
+      // The statistics show the process's memory, which differs from run to run: not in reproducible runs.
+      demoHost->showStats(!cl.headless);
+      demoHost->start();
+    }
 
     window.run(cl.frames, [&](int done) {
       taps.forFrame(done, [&](const TapScript::Tap& tap) {
@@ -149,6 +174,9 @@ int Program::run() {
     window.close();
     if (!cl.screenshot.empty()) saveScreenshot(window, cl.screenshot);
     if (application.exitRequested()) code = application.exitCode();
+#if DRIFTON_HAS_GAME
+    if (document) window.stage().removeChild(document);
+#endif
     platform::services::Services::instance().reset();
   } catch (const std::exception& e) {
     platform::services::Services::instance().reset();

@@ -7,6 +7,7 @@
 #include "platform/Json.h"
 #include "platform/MainLoop.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/PNGWriter.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Keyboard.h"
 #include "platform/events/KeyboardEvent.h"
@@ -117,6 +118,29 @@ TEST_F(DesktopServicesTest, InterstitialShowsOnTheNextPassTakesTheInputAndCloses
   a->showInterstitial();
   pass();
   EXPECT_EQ(log.back(), "i:failed");
+}
+
+TEST_F(DesktopServicesTest, TheBannerCoversTheBottomAndAPanelTheWholeWindow) {
+  auto a = ads();
+  a->showBanner(Ads::BOTTOM);
+  auto draw = [&](const char* name) {
+    display::BitmapData canvas(360, 640, false, 0xFFFFFFFF);
+    stage.drawOverlay(canvas);
+    if (const char* dir = std::getenv("DRIFTON_TEST_SHOTS"))
+      display::PNGWriter::write(canvas, std::string(dir) + "/" + name + ".png");
+    return canvas;
+  };
+  auto banner = draw("banner");
+  EXPECT_EQ(banner.getPixel32(5, 5), 0xFFFFFFFFu);
+  EXPECT_NE(banner.getPixel32(5, 635), 0xFFFFFFFFu);
+  a->fetchRewardedVideo();
+  passFor(2000);
+  a->showRewardedVideo();
+  pass();
+  passFor(2000);
+  auto video = draw("rewarded-video");
+  EXPECT_LT(video.getPixel32(5, 5) & 0xFF, 0x40u);
+  EXPECT_LT(video.getPixel32(5, 635) & 0xFF, 0x40u);
 }
 
 TEST_F(DesktopServicesTest, HeadlessInterstitialClosesByItselfAfterTheSetTime) {
