@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/scene/MissingContextError.h"
 #include "engine/gpu/Engine.h"
 #include "engine/gpu/FragmentFilter.h"
@@ -115,7 +119,7 @@ void QuadBatch::addQuad(Quad& quad, double parentAlpha, const std::shared_ptr<te
   const double alpha = parentAlpha * quad.alpha();
   const int32_t vertexID = mNumQuads * 4;
 
-  if (mNumQuads + 1 > capacity()) expand();
+  if (mNumQuads + 1 > mVertexData.numVertices() / 4) expand();
   if (mNumQuads == 0) {
     setBlendMode(!blendMode.empty() ? blendMode : quad.blendMode());
     mTexture = texture;
@@ -165,11 +169,19 @@ void QuadBatch::appendFloats(int32_t firstQuad) {
   // A clone gets its vertices without a capacity change.
   if (mFloatData.size() < static_cast<size_t>(mNumQuads) * kPerQuad)
     mFloatData.resize(static_cast<size_t>(mVertexData.numVertices()) * VertexData::ELEMENTS_PER_VERTEX);
-  const double* __restrict source = mVertexData.rawData().data() + firstQuad * kPerQuad;
-  float* __restrict target = mFloatData.data() + firstQuad * kPerQuad;
-  // Quad by quad: a fixed count the compiler converts several values at a time.
-  for (int32_t quad = firstQuad; quad < mNumQuads; ++quad, source += kPerQuad, target += kPerQuad)
-    for (size_t i = 0; i < kPerQuad; ++i) target[i] = static_cast<float>(source[i]);
+  const double* source = mVertexData.rawData().data() + firstQuad * kPerQuad;
+  float* target = mFloatData.data() + firstQuad * kPerQuad;
+  const size_t count = static_cast<size_t>(mNumQuads - firstQuad) * kPerQuad;
+#if defined(__SSE2__)
+  // Four values at a time; the conversion rounds as a single one does.
+  for (size_t i = 0; i < count; i += 4) {
+    const __m128 low = _mm_cvtpd_ps(_mm_loadu_pd(source + i));
+    const __m128 high = _mm_cvtpd_ps(_mm_loadu_pd(source + i + 2));
+    _mm_storeu_ps(target + i, _mm_movelh_ps(low, high));
+  }
+#else
+  for (size_t i = 0; i < count; ++i) target[i] = static_cast<float>(source[i]);
+#endif
   mFloatQuads = mNumQuads;
 }
 

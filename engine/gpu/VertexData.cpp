@@ -49,6 +49,14 @@ inline uint32_t colorOf(const double* rgba, bool premultiplied) {
   return (channel(r) << 16) | (channel(g) << 8) | channel(b);
 }
 
+// Whether two vertices hold the same four colour values, bit for bit.
+inline bool sameBits(const double* a, const double* b) {
+  uint64_t x[4], y[4];
+  std::memcpy(x, a, sizeof x);
+  std::memcpy(y, b, sizeof y);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
+}
+
 // Writes the colour and an alpha already clamped, premultiplied when asked.
 inline void storeColorAndAlpha(double* rgba, uint32_t color, double alpha, bool premultiplied) {
   const double m = premultiplied ? alpha : 1.0;
@@ -69,12 +77,17 @@ VertexData::VertexData(int numVertices, bool premultipliedAlpha) : mPremultiplie
   this->numVertices(numVertices);
 }
 
-void VertexData::checkIndex(int vertexID) const {
-  if (vertexID < 0 || vertexID >= mNumVertices) throw platform::RangeError("Invalid vertex index");
+namespace {
+// Out of line, so that the checks around it stay small enough to inline.
+[[noreturn]] void invalidVertexIndex() { throw platform::RangeError("Invalid vertex index"); }
+}  // namespace
+
+inline void VertexData::checkIndex(int vertexID) const {
+  if (vertexID < 0 || vertexID >= mNumVertices) invalidVertexIndex();
 }
 
-int VertexData::clampCount(int vertexID, int numVertices) const {
-  if (vertexID < 0 || vertexID > mNumVertices) throw platform::RangeError("Invalid vertex index");
+inline int VertexData::clampCount(int vertexID, int numVertices) const {
+  if (vertexID < 0 || vertexID > mNumVertices) invalidVertexIndex();
   if (numVertices < 0 || vertexID + numVertices > mNumVertices) numVertices = mNumVertices - vertexID;
   return numVertices;
 }
@@ -230,7 +243,7 @@ void VertexData::scaleAlpha(int vertexID, double factor, int numVertices) {
       storeColorAndAlpha(rgba, colorOf(before, true), clampAlpha(before[3] * factor), true);
       // The vertices after it that held the same bits get the same result: quads are mostly of one colour.
       double* next = rgba + E;
-      for (; next != end && std::memcmp(next, before, sizeof before) == 0; next += E)
+      for (; next != end && sameBits(next, before); next += E)
         std::memcpy(next, rgba, sizeof before);
       rgba = next;
     }
