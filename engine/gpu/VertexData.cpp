@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/scene/MathUtil.h"
 #include "engine/scene/MatrixUtil.h"
 #include "platform/Errors.h"
@@ -49,12 +53,16 @@ inline uint32_t colorOf(const double* rgba, bool premultiplied) {
   return (channel(r) << 16) | (channel(g) << 8) | channel(b);
 }
 
-// Whether two vertices hold the same four colour values, bit for bit.
-inline bool sameBits(const double* a, const double* b) {
-  uint64_t x[4], y[4];
-  std::memcpy(x, a, sizeof x);
-  std::memcpy(y, b, sizeof y);
-  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
+// Whether the four colour values at `rgba` are, bit for bit, those in `before`.
+inline bool sameBits(const double* rgba, const double* before) {
+#if defined(__SSE2__)
+  const __m128i low = _mm_cmpeq_epi32(_mm_castpd_si128(_mm_loadu_pd(rgba)), _mm_castpd_si128(_mm_loadu_pd(before)));
+  const __m128i high =
+      _mm_cmpeq_epi32(_mm_castpd_si128(_mm_loadu_pd(rgba + 2)), _mm_castpd_si128(_mm_loadu_pd(before + 2)));
+  return _mm_movemask_epi8(_mm_and_si128(low, high)) == 0xffff;
+#else
+  return std::memcmp(rgba, before, 4 * sizeof(double)) == 0;
+#endif
 }
 
 // Writes the colour and an alpha already clamped, premultiplied when asked.
@@ -125,8 +133,21 @@ void VertexData::copyTransformedTo(VertexData& targetData, int targetVertexID, c
     return;
   }
   const double a = matrix->a, b = matrix->b, c = matrix->c, d = matrix->d, tx = matrix->tx, ty = matrix->ty;
+#if defined(__SSE2__)
+  // Pairs of values: the position as (a·x + c·y + tx, d·y + b·x + ty) in the same order of operations as
+  // one at a time, and whole pairs stored, so the alpha scaling that reads them next is not stalled.
+  const __m128d ad = _mm_set_pd(d, a), cb = _mm_set_pd(b, c), t = _mm_set_pd(ty, tx);
   for (int i = 0; i < count; i += E) {
-    // The whole vertex is read before it is written, which lets the compiler move it in wide registers.
+    const __m128d xy = _mm_loadu_pd(src + i);
+    const __m128d yx = _mm_shuffle_pd(xy, xy, 1);
+    const __m128d rg = _mm_loadu_pd(src + i + 2), ba = _mm_loadu_pd(src + i + 4), uv = _mm_loadu_pd(src + i + 6);
+    _mm_storeu_pd(dst + i, _mm_add_pd(_mm_add_pd(_mm_mul_pd(ad, xy), _mm_mul_pd(cb, yx)), t));
+    _mm_storeu_pd(dst + i + 2, rg);
+    _mm_storeu_pd(dst + i + 4, ba);
+    _mm_storeu_pd(dst + i + 6, uv);
+  }
+#else
+  for (int i = 0; i < count; i += E) {
     const double x = src[i], y = src[i + 1];
     const double r = src[i + 2], g = src[i + 3], bl = src[i + 4], al = src[i + 5], u = src[i + 6], v = src[i + 7];
     dst[i] = a * x + c * y + tx;
@@ -138,6 +159,7 @@ void VertexData::copyTransformedTo(VertexData& targetData, int targetVertexID, c
     dst[i + 6] = u;
     dst[i + 7] = v;
   }
+#endif
 }
 
 void VertexData::append(const VertexData& data) {
@@ -240,12 +262,18 @@ void VertexData::scaleAlpha(int vertexID, double factor, int numVertices) {
     while (rgba != end) {
       double before[4];
       std::memcpy(before, rgba, sizeof before);
-      storeColorAndAlpha(rgba, colorOf(before, true), clampAlpha(before[3] * factor), true);
+      const uint32_t color = colorOf(before, true);
+      const double alpha = clampAlpha(before[3] * factor);
+      const double r = fraction(color, 16) * alpha, g = fraction(color, 8) * alpha, b = fraction(color, 0) * alpha;
       // The vertices after it that held the same bits get the same result: quads are mostly of one colour.
-      double* next = rgba + E;
-      for (; next != end && sameBits(next, before); next += E)
-        std::memcpy(next, rgba, sizeof before);
-      rgba = next;
+      // The results are written from registers: reading back what was just stored would stall.
+      do {
+        rgba[0] = r;
+        rgba[1] = g;
+        rgba[2] = b;
+        rgba[3] = alpha;
+        rgba += E;
+      } while (rgba != end && sameBits(rgba, before));
     }
   } else {
     for (int i = vertexID; i < vertexID + numVertices; ++i) mRawData[i * E + C + 3] *= factor;

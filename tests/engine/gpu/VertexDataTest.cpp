@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -136,5 +137,25 @@ TEST(VertexData, ScaledAlphaMatchesSetAlphaBitForBit) {
     for (int i = 0; i < count; ++i) reference.setAlpha(i, reference.getAlpha(i) * factor);
     EXPECT_EQ(std::memcmp(scaled.rawData().data(), reference.rawData().data(), count * 8 * sizeof(double)), 0)
         << "factor " << factor;
+  }
+}
+
+// A transformed copy places each vertex exactly where transformVertex puts it and copies the other six
+// values unchanged, also when copying onto itself.
+TEST(VertexData, TransformedCopiesMatchTransformVertex) {
+  VertexData source(3, true);
+  const double values[] = {1.5, -2.25, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 1e6, 3e-7, 1, 0, 0.5, 0.25, -1, 2, -0.0, 7, NAN, 1, 1, 1, 0.125, 9};
+  std::copy(std::begin(values), std::end(values), source.rawData().begin());
+  for (const Matrix& m : {Matrix(0.8, 0.6, -0.6, 0.8, 100, 200), Matrix(1e-3, 7, -3, 1e5, -0.5, 1e9),
+                          Matrix(-1, 0.3, 0.7, -2, 0, 0)}) {
+    VertexData copied(4, true);
+    source.copyTransformedTo(copied, 1, &m);
+    VertexData expected(3, true);
+    source.copyTo(expected);
+    expected.transformVertex(0, m, 3);
+    EXPECT_EQ(std::memcmp(copied.rawData().data() + 8, expected.rawData().data(), 3 * 8 * sizeof(double)), 0);
+    source.copyTransformedTo(source, 0, &m);
+    EXPECT_EQ(std::memcmp(source.rawData().data(), expected.rawData().data(), 3 * 8 * sizeof(double)), 0);
+    std::copy(std::begin(values), std::end(values), source.rawData().begin());
   }
 }
