@@ -12,7 +12,8 @@ ZuAssetManager::ZuAssetManager(double scaleFactor, bool useMipmaps) : AssetManag
     mLastIoError.clear();
   });
   addEventListener(engine::events::Event::PARSE_ERROR, [this](engine::events::Event& event) {
-    report("Cannot read '" + event.data().toString() + "': the file is damaged");
+    report("Cannot read '" + event.data().toString() + "': " + (mLastParseError.empty() ? "damaged" : mLastParseError));
+    mLastParseError.clear();
   });
 }
 
@@ -32,6 +33,12 @@ void ZuAssetManager::log(const std::string& message) const {
     mLastIoError = message.substr(10);
     if (verbose()) AssetManager::log(message);
     return;
+  }
+  for (const char* start : {"Could not parse XML: ", "Could not parse JSON: "}) {
+    if (message.rfind(start, 0) == 0) {
+      mLastParseError = message.substr(std::string(start).size());
+      return;
+    }
   }
   if (isFailure(message))
     report(message);

@@ -24,6 +24,7 @@ class ZuAssetManager : public engine::utils::AssetManager {
 
   mutable int mFailures = 0;
   mutable std::string mLastIoError;
+  mutable std::string mLastParseError;
 };
 
 }  // namespace game

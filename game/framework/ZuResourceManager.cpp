@@ -5,8 +5,10 @@
 #include "engine/content/BitmapFont.h"
 #include "engine/content/TextField.h"
 #include "engine/gpu/Texture.h"
+#include "game/framework/GameData.h"
 #include "game/framework/ZuSoundManager.h"
 #include "platform/Log.h"
+#include "platform/desktop/NativeApplication.h"
 #include "platform/filesystem/File.h"
 #include "platform/media/Sound.h"
 #include "platform/system/Capabilities.h"
@@ -82,9 +84,15 @@ void ZuResourceManager::onProgress(double ratio) {
   mFontsRegistered = 0;
   mFontsRegistered += registerFont("digits", big ? data.digitsFontXmlBig : data.digitsFontXmlSmall, "big_digits");
   mFontsRegistered += registerFont("text", big ? data.textFontXmlBig : data.textFontXmlSmall, "text");
+  if (mFontsRegistered == 0) {
+    // Every text of the game would be missing: stop rather than show screens without words.
+    platform::trace("[Drifton] No game font could be loaded; the game cannot run without one");
+    platform::desktop::NativeApplication::nativeApplication().exit(1);
+    return;
+  }
   ZuSoundManager::getInstance().playMusic();
   if (hooks().removeLaunchImage) hooks().removeLaunchImage();
-  if (hooks().showFirstScreen) hooks().showFirstScreen(false);
+  if (hooks().showFirstScreen) hooks().showFirstScreen(GameData::getInstance().getBestScore() == 0);
   if (hooks().startPromotion) hooks().startPromotion();
 }
 

@@ -34,14 +34,14 @@ class ZuSoundManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!platform::media::AudioDevice::open()) GTEST_SKIP() << "no audio device";
-    platform::Clock::setFakeTime(1000);
+    // Time only moves forward: the tweening library's clock lives for the whole process.
+    platform::Clock::setFakeTime((platform::Clock::isFake() ? platform::Clock::now() : 0) + 1000);
     ZuResourceManager::reset();
     ZuSoundManager::reset();
   }
   void TearDown() override {
     ZuSoundManager::reset();
     ZuResourceManager::reset();
-    platform::Clock::useRealTime();
   }
   void loadSounds() {
     ZuResourceManager::getInstance().assetsManager().addSound("music", bundleSound("music"));
@@ -59,12 +59,12 @@ TEST_F(ZuSoundManagerTest, MusicRestartsFromItsBeginningWhenAllowedAgain) {
 
   platform::Clock::advanceFakeTime(5000);
   auto first = sounds().getMusicChannel();
-  EXPECT_DOUBLE_EQ(first->position(), 5000);
+  EXPECT_NEAR(first->position(), 5000, 1e-6);
   sounds().onLostFocus();  // "deactivate"
   EXPECT_FALSE(first->playing());
   sounds().onFocus();
   ASSERT_TRUE(musicPlaying());
-  EXPECT_DOUBLE_EQ(sounds().getMusicChannel()->position(), 0);
+  EXPECT_NEAR(sounds().getMusicChannel()->position(), 0, 1e-6);
   EXPECT_DOUBLE_EQ(sounds().getMusicChannel()->soundTransform().volume, 0.16);
 
   platform::Clock::advanceFakeTime(3000);
@@ -72,7 +72,7 @@ TEST_F(ZuSoundManagerTest, MusicRestartsFromItsBeginningWhenAllowedAgain) {
   EXPECT_FALSE(musicPlaying());
   sounds().toggleMusic();
   ASSERT_TRUE(musicPlaying());
-  EXPECT_DOUBLE_EQ(sounds().getMusicChannel()->position(), 0);
+  EXPECT_NEAR(sounds().getMusicChannel()->position(), 0, 1e-6);
 
   // An effect sets its own volume and leaves the music's alone.
   auto click = sounds().play("coin", 0.5);

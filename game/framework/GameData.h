@@ -1,0 +1,64 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/framework/CharDef.h"
+
+namespace game {
+
+// The player's profile (best score, gold, selected and unlocked characters, score total, runs played,
+// the rate-prompt flag) and the table of the 36 characters. The profile is kept, with the sound
+// manager's two switches, in the local store "loqzj_ichlll"; whatever that store holds is brought into
+// range on load, so a damaged or edited profile cannot break a run.
+class GameData {
+ public:
+  static constexpr int CHARACTERS_COUNT = 36;
+  static inline const std::string SHARED_OBJECT_NAME = "loqzj_ichlll";
+
+  static GameData& getInstance();
+  // A fresh instance with the initial profile, for tests.
+  static void reset();
+
+  GameData();
+
+  void load();
+  // Writes every key and flushes; a failure leaves the profile in memory for the next save.
+  void save();
+
+  int getBestScore() const { return bestScore; }
+  int getGold() const { return gold; }
+  void addGold(int value) { gold += value; }
+  int getCurrentRagdollID() const { return currentCharacterID; }
+  void setCurrenctRagdollID(int id) { currentCharacterID = id; }
+  // Null outside 0..35.
+  const CharDef* getCharacterDef(int id) const;
+  const CharDef* getCurrentCharDef() const { return getCharacterDef(currentCharacterID); }
+  bool isCharacterUnlocked(int num) const;
+  bool canUnlockCharacter() const;
+  void unlockCharacter(int num);
+  void onEndGame(int score);
+  bool needShowRate() const;
+  void doNotShowRate();
+  void playCurrentHeroSound() const;
+  void playCurrentHeroSoundForced() const;
+  // Forgets best score, gold and characters (score total, runs and the rate flag stay); no save.
+  void resetProgress();
+
+  const std::vector<int>& getAvailableCharacters() const { return availableCharacters; }
+  int getScoreAllTime() const { return scoreAllTime; }
+  int getGamesPlayed() const { return gamesPlayed; }
+  bool getNeedShowRateMe() const { return needShowRateMe; }
+
+ private:
+  int bestScore = 0;
+  int gold = 0;
+  int currentCharacterID = 0;
+  std::vector<int> availableCharacters{0};
+  int scoreAllTime = 0;
+  int gamesPlayed = 0;
+  bool needShowRateMe = true;
+  std::vector<CharDef> characters;
+};
+
+}  // namespace game

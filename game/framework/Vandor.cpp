@@ -1,0 +1,170 @@
+#include "game/framework/Vandor.h"
+
+#include "engine/gpu/Engine.h"
+#include "engine/scene/Stage.h"
+#include "game/framework/Constants.h"
+#include "game/framework/FrameworkLinks.h"
+#include "game/framework/GameData.h"
+#include "game/framework/ShadeInState.h"
+#include "game/framework/Strings.h"
+#include "game/framework/ZuGameState.h"
+#include "game/framework/ZuResourceManager.h"
+#include "game/framework/ZuSoundManager.h"
+#include "game/framework/ZuStateManager.h"
+#include "game/framework/ZuStringManager.h"
+#include "game/services/AchievementsManager.h"
+#include "game/services/AdsManager.h"
+#include "platform/Log.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/ImageDecoder.h"
+#include "platform/display/Stage.h"
+#include "platform/events/NativeEvent.h"
+#include "platform/geom/Rectangle.h"
+#include "platform/services/Services.h"
+
+namespace game {
+
+Vandor* Vandor::g_instance = nullptr;
+
+std::shared_ptr<Vandor> Vandor::start(platform::display::Stage& nativeStage) {
+  auto vandor = std::make_shared<Vandor>(nativeStage);
+  nativeStage.addChild(vandor);
+  return vandor;
+}
+
+Vandor::Vandor(platform::display::Stage& nativeStage) : nativeStage(nativeStage) {
+  g_instance = this;
+  applySettings();
+  linkFramework();
+  ZuStringManager::getInstance().initLanguage();
+  GameData::getInstance().load();
+  if (!engine::core::Engine::current()) engine::core::Engine::handleLostContext(true);
+
+  // The native stage's size is the whole screen; a minimised or headless window may report none.
+  metrics = StageMetrics::forScreen(nativeStage.stageWidth(), nativeStage.stageHeight());
+  const int width = nativeStage.stageWidth() > 0 ? nativeStage.stageWidth() : StageMetrics::DEFAULT_SCREEN_WIDTH;
+  const int height = nativeStage.stageHeight() > 0 ? nativeStage.stageHeight() : StageMetrics::DEFAULT_SCREEN_HEIGHT;
+  platform::geom::Rectangle viewPort(0, 0, width, height);
+  engine = std::make_unique<engine::core::Engine>(
+      engine::core::RootClass::of<ZuStateManager>("game::ZuStateManager"), &nativeStage, &viewPort, nullptr, "auto",
+      platform::Variant("baselineConstrained"));
+  applyMetrics(nativeStage.stageWidth(), nativeStage.stageHeight());
+  engine->antiAliasing(1);
+  engine->start();
+  simulateLaunchImage();
+
+  // A resized window keeps the 700-unit-wide rule; a size of nothing (minimised) changes nothing.
+  resizeListener = platform::events::NativeListener([this](platform::events::NativeEvent&) {
+    const int w = this->nativeStage.stageWidth(), h = this->nativeStage.stageHeight();
+    if (w <= 0 || h <= 0) return;
+    engine->viewPort(platform::geom::Rectangle(0, 0, w, h));
+    applyMetrics(w, h);
+  });
+  nativeStage.addEventListener(platform::events::NativeEvent::RESIZE, resizeListener);
+
+  AdsManager::getInstance().init();
+  AchievementsManager::getInstance().init();
+  auto& services = platform::services::Services::instance();
+  try {
+    auto& sharing = services.sharing();
+    if (sharing.isSupported())
+      sharing.start();
+    else
+      platform::trace("[Drifton] the sharing service works only on mobile devices");
+  } catch (const std::exception&) {
+  }
+  try {
+    auto& analytics = services.analytics();
+    if (analytics.isSupported()) {
+      analytics.setApiKey(services.settings().analyticsKey);
+      analytics.startSession();
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+Vandor::~Vandor() {
+  nativeStage.removeEventListener(platform::events::NativeEvent::RESIZE, resizeListener);
+  if (g_instance == this) g_instance = nullptr;
+}
+
+void Vandor::applyMetrics(int screenWidth, int screenHeight) {
+  metrics = StageMetrics::forScreen(screenWidth, screenHeight);
+  engine->stage()->setStageWidth(metrics.stageWidth);
+  engine->stage()->setStageHeight(metrics.stageHeight);
+  Constants::SCREEN_HEIGHT = metrics.screenHeight;
+  Constants::H_DIFF = metrics.hDiff;
+}
+
+void Vandor::applySettings() {
+  const auto& settings = platform::services::Services::instance().settings();
+  Constants::ADS_PUBLISHER_ID = settings.adPublisherId;
+  Constants::IOS_RATE_URL = settings.rateUrl;
+  Constants::ANDROID_RATE_URL = settings.rateUrl;
+  Constants::FACEBOOK_ID = settings.socialPageId;
+  Strings::setStoreAddress(settings.rateUrl);
+}
+
+void Vandor::linkFramework() {
+  auto& links = FrameworkLinks::get();
+  links.texture = [](const std::string& name) { return ZuResourceManager::getInstance().getTexture(name); };
+  links.playSound = [](const std::string& key, double volume) { ZuSoundManager::getInstance().play(key, volume); };
+  links.onTap = [] { AdsManager::getInstance().onMouseDown(); };
+  links.onLostFocus = [] {
+    ZuSoundManager::getInstance().onLostFocus();
+    AdsManager::getInstance().destroyBanner();
+  };
+  links.onFocus = [] {
+    AdsManager::getInstance().showBanner();
+    ZuSoundManager::getInstance().onFocus();
+  };
+  links.onExit = [] { GameData::getInstance().save(); };
+  links.startLoading = [] { ZuResourceManager::getInstance().loadAll(); };
+
+  ZuResourceManager::Hooks hooks;
+  hooks.removeLaunchImage = [] {
+    if (g_instance) g_instance->removeLaunchImage();
+  };
+  // Until the play screen and the main menu exist, the first screen is a plain one.
+  hooks.showFirstScreen = [](bool) {
+    if (auto manager = ZuStateManager::getInstance())
+      manager->pushState(std::make_shared<ShadeInState>(std::make_shared<ZuGameState>()));
+  };
+  hooks.startPromotion = [] { AdsManager::getInstance().showPromoAds(); };
+  ZuResourceManager::setHooks(std::move(hooks));
+}
+
+void Vandor::simulateLaunchImage() {
+  const std::string& png = ZuResourceManager::embedded().preload;
+  std::shared_ptr<platform::display::BitmapData> pixels;
+  try {
+    pixels = platform::display::ImageDecoder::decode(reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
+  } catch (const std::exception& e) {
+    platform::trace(std::string("[Drifton] the launch picture cannot be shown: ") + e.what());
+    return;
+  }
+  const double screenWidth = nativeStage.stageWidth() > 0 ? nativeStage.stageWidth() : StageMetrics::DEFAULT_SCREEN_WIDTH;
+  auto picture = std::make_shared<platform::display::Bitmap>(pixels);
+  if (picture->width() <= 0) return;
+  picture->setX(-picture->width() * 0.5);
+  picture->setY(-picture->height() * 0.5);
+  auto inner = std::make_shared<platform::display::Sprite>();
+  inner->addChild(picture);
+  const double scale = 700 / picture->width();
+  inner->setScaleX(scale);
+  inner->setScaleY(scale);
+  inner->setX(350);
+  inner->setY(Constants::SCREEN_HEIGHT * 0.5);
+  auto outer = std::make_shared<platform::display::Sprite>();
+  outer->addChild(inner);
+  addChild(outer);
+  outer->setScaleX(screenWidth / 700);
+  outer->setScaleY(screenWidth / 700);
+}
+
+void Vandor::removeLaunchImage() {
+  while (numChildren() > 0) removeChild(getChildAt(numChildren() - 1));
+}
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "game/framework/StageMetrics.h"
+#include "platform/display/Sprite.h"
+#include "platform/events/NativeEventDispatcher.h"
+
+namespace platform::display {
+class Stage;
+}
+namespace engine::core {
+class Engine;
+}
+
+namespace game {
+
+// The application's entry object on the native display list. Its construction starts the game: the
+// language, the profile, the engine host with its 700-unit-wide stage and the measures every screen
+// centres by, the launch picture (in front of the GPU drawing until loading ends) and the outside
+// services. Everything after that runs from the engine host's frames and the state manager.
+class Vandor : public platform::display::Sprite {
+ public:
+  // Builds the document object on the native stage and adds it there.
+  static std::shared_ptr<Vandor> start(platform::display::Stage& nativeStage);
+  // The live document object, or null.
+  static Vandor* g_instance;
+
+  explicit Vandor(platform::display::Stage& nativeStage);
+  ~Vandor() override;
+  std::string className() const override { return "game::Vandor"; }
+
+  void simulateLaunchImage();
+  void removeLaunchImage();
+
+  engine::core::Engine& getEngine() { return *engine; }
+  const StageMetrics& getMetrics() const { return metrics; }
+
+ private:
+  void applySettings();
+  void linkFramework();
+  void applyMetrics(int screenWidth, int screenHeight);
+
+  platform::display::Stage& nativeStage;
+  std::unique_ptr<engine::core::Engine> engine;
+  StageMetrics metrics;
+  platform::events::NativeListener resizeListener;
+};
+
+}  // namespace game

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+
+#include "ServicesFixture.h"
+#include "game/framework/GameData.h"
+#include "game/framework/ZuSoundManager.h"
+#include "game/services/AchievementsManager.h"
+#include "platform/Json.h"
+#include "platform/services/AtomicFile.h"
+
+using game::GameData;
+using game::ZuSoundManager;
+
+namespace {
+
+class GameDataTest : public servicestest::ServicesFixture {
+ protected:
+  GameData& profile() { return GameData::getInstance(); }
+  // A new process: fresh singletons reading the same data folder.
+  void restart() {
+    GameData::reset();
+    ZuSoundManager::reset();
+    profile().load();
+  }
+  platform::Variant stored() { return platform::Json::parse(readFile(profileFile())); }
+};
+
+TEST_F(GameDataTest, FirstStartHasTheInitialProfile) {
+  profile().load();
+  EXPECT_EQ(profile().getBestScore(), 0);
+  EXPECT_EQ(profile().getGold(), 0);
+  EXPECT_EQ(profile().getCurrentRagdollID(), 0);
+  EXPECT_EQ(profile().getAvailableCharacters(), std::vector<int>{0});
+  EXPECT_TRUE(profile().getNeedShowRateMe());
+  EXPECT_TRUE(ZuSoundManager::getInstance().isSoundEnabled());
+  EXPECT_TRUE(ZuSoundManager::getInstance().isMusicEnabled());
+}
+
+TEST_F(GameDataTest, EveryKeySurvivesARoundTripThroughTheFile) {
+  profile().addGold(300);
+  profile().unlockCharacter(3);
+  profile().unlockCharacter(17);
+  profile().setCurrenctRagdollID(17);
+  profile().onEndGame(25);
+  profile().onEndGame(9);
+  ZuSoundManager::getInstance().setSoundEnabled(false);
+  profile().doNotShowRate();
+
+  restart();
+  EXPECT_EQ(profile().getBestScore(), 25);
+  EXPECT_EQ(profile().getGold(), 300);
+  EXPECT_EQ(profile().getCurrentRagdollID(), 17);
+  EXPECT_EQ(profile().getAvailableCharacters(), (std::vector<int>{0, 3, 17}));
+  EXPECT_EQ(profile().getScoreAllTime(), 34);
+  EXPECT_EQ(profile().getGamesPlayed(), 2);
+  EXPECT_FALSE(ZuSoundManager::getInstance().isSoundEnabled());
+  EXPECT_TRUE(ZuSoundManager::getInstance().isMusicEnabled());
+  EXPECT_FALSE(profile().getNeedShowRateMe());
+
+  // The keys in their order, readable in the file.
+  auto data = stored();
+  ASSERT_TRUE(data.isMap());
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : *data.mapPtr()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"bestScore", "gold", "currentCharacterID", "availableCharacters",
+                                            "scoreAllTime", "gamesPlayed", "soundEnabled", "musicEnabled",
+                                            "needShowRateMe"}));
+  EXPECT_EQ(std::filesystem::status(profileFile()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(GameDataTest, AStoreWithOnlyTheBestScoreTurnsSoundAndMusicOff) {
+  writeProfileFile(R"({"bestScore": 40})");
+  profile().load();
+  EXPECT_EQ(profile().getBestScore(), 40);
+  EXPECT_EQ(profile().getAvailableCharacters(), std::vector<int>{0});
+  EXPECT_FALSE(ZuSoundManager::getInstance().isSoundEnabled());
+  EXPECT_FALSE(ZuSoundManager::getInstance().isMusicEnabled());
+  EXPECT_FALSE(profile().getNeedShowRateMe());
+}
+
+TEST_F(GameDataTest, ACorruptFileIsKeptAsideAndDefaultsApply) {
+  const std::string garbage = "{\"bestScore\": 40, \"gold\": 7";  // cut short
+  writeProfileFile(garbage);
+  profile().load();
+  EXPECT_EQ(profile().getBestScore(), 0);
+  EXPECT_TRUE(ZuSoundManager::getInstance().isMusicEnabled());
+  int kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(profileFile().parent_path()))
+    if (entry.path().filename().string().find(".corrupt") != std::string::npos) {
+      ++kept;
+      EXPECT_EQ(readFile(entry.path()), garbage);
+    }
+  EXPECT_EQ(kept, 1);
+}
+
+TEST_F(GameDataTest, StoredValuesAreBroughtIntoRange) {
+  struct Case {
+    const char* json;
+    int best, gold, current;
+    std::vector<int> available;
+  } cases[] = {
+      {R"({"currentCharacterID": 99, "availableCharacters": [0, 99]})", 0, 0, 0, {0}},
+      {R"({"currentCharacterID": 5, "availableCharacters": [3]})", 0, 0, 0, {0, 3}},
+      {R"({"currentCharacterID": 3, "availableCharacters": [3, 3, -1, 36, "x", 2.5, null, 0, 35]})", 0, 0, 3, {0, 3, 35}},
+      {R"({"currentCharacterID": "7", "availableCharacters": "everything"})", 0, 0, 0, {0}},
+      {R"({"bestScore": -7, "gold": 1e12, "currentCharacterID": -1})", 0, std::numeric_limits<int>::max(), 0, {0}},
+      {R"({"bestScore": "lots", "gold": 12.9, "currentCharacterID": 1.5})", 0, 12, 0, {0}},
+  };
+  for (const Case& c : cases) {
+    writeProfileFile(c.json);
+    restart();
+    EXPECT_EQ(profile().getBestScore(), c.best) << c.json;
+    EXPECT_EQ(profile().getGold(), c.gold) << c.json;
+    EXPECT_EQ(profile().getCurrentRagdollID(), c.current) << c.json;
+    EXPECT_EQ(profile().getAvailableCharacters(), c.available) << c.json;
+    ASSERT_NE(profile().getCurrentCharDef(), nullptr);
+  }
+}
+
+TEST_F(GameDataTest, ASaveInterruptedBeforeItsRenameLosesNothing) {
+  profile().addGold(50);
+  profile().save();
+  platform::services::AtomicFile::setBeforeRenameHook([] { throw std::runtime_error("power cut"); });
+  profile().addGold(20);
+  profile().save();  // swallowed
+  platform::services::AtomicFile::setBeforeRenameHook(nullptr);
+  restart();
+  EXPECT_EQ(profile().getGold(), 50);
+}
+
+TEST_F(GameDataTest, OnEndGameBooksTheRunAndReportsTheBestScore) {
+  writeProfileFile(R"({"bestScore": 40, "scoreAllTime": 100, "gamesPlayed": 5, "musicEnabled": true})");
+  profile().load();
+  services->gamesService->signedIn = true;
+  game::AchievementsManager::getInstance().init();
+
+  profile().onEndGame(12);
+  EXPECT_EQ(profile().getBestScore(), 40);
+  EXPECT_EQ(profile().getScoreAllTime(), 112);
+  EXPECT_EQ(profile().getGamesPlayed(), 6);
+  EXPECT_EQ(reports(), std::vector<std::string>{"reportScore best_players 40 0"});
+  ASSERT_EQ(services->analytics->events.size(), 1u);
+  EXPECT_EQ(services->analytics->events[0].first, "gameplay session");
+  EXPECT_EQ(services->analytics->events[0].second.get("score").toNumber(), 12);
+  EXPECT_EQ(stored().mapPtr()->get("scoreAllTime").toNumber(), 112);  // saved on its own
+}
+
+TEST_F(GameDataTest, RatePromptAndUnlockRules) {
+  for (auto [games, shown] : {std::pair{29, false}, {30, true}, {31, false}, {50, true}, {70, true}, {71, false}}) {
+    GameData::reset();
+    writeProfileFile(R"({"needShowRateMe": true, "gamesPlayed": )" + std::to_string(games) + "}");
+    profile().load();
+    EXPECT_EQ(profile().needShowRate(), shown) << games;
+  }
+  profile().doNotShowRate();
+  EXPECT_FALSE(profile().needShowRate());
+
+  GameData::reset();
+  profile().addGold(19);
+  EXPECT_FALSE(profile().canUnlockCharacter());
+  profile().addGold(1);
+  EXPECT_TRUE(profile().canUnlockCharacter());  // the sheep costs 20
+}
+
+}  // namespace
