@@ -16,6 +16,9 @@
 #include "engine/scene/Stage.h"
 #include "game/framework/Constants.h"
 #include "game/framework/FrameworkLinks.h"
+#include "game/framework/GameData.h"
+#include "game/framework/ZuSoundManager.h"
+#include "platform/desktop/NativeApplication.h"
 #include "game/framework/PreloaderState.h"
 #include "game/framework/Vandor.h"
 #include "game/framework/ZuGameState.h"
@@ -127,6 +130,27 @@ TEST_F(StartUpTest, EveryServiceFailingStillReachesTheFirstScreen) {
   vandor = game::Vandor::start(*nativeStage);
   ASSERT_TRUE(runUntilFirstScreen());
   EXPECT_EQ(game::ZuResourceManager::getInstance().fontsRegistered(), 2);
+}
+
+TEST_F(StartUpTest, FocusAndExitReachTheBannerAndTheProfile) {
+  vandor = game::Vandor::start(*nativeStage);
+  ASSERT_TRUE(runUntilFirstScreen());
+  auto& app = platform::desktop::NativeApplication::nativeApplication();
+  services->ads->calls.clear();
+  platform::events::NativeEvent deactivate(platform::events::NativeEvent::DEACTIVATE);
+  app.dispatchEvent(deactivate);
+  EXPECT_TRUE(services->ads->called("destroyBanner"));
+  EXPECT_FALSE(game::ZuSoundManager::getInstance().isFocused());
+  platform::events::NativeEvent activate(platform::events::NativeEvent::ACTIVATE);
+  app.dispatchEvent(activate);
+  EXPECT_TRUE(services->ads->called("showBanner bottom"));
+  EXPECT_TRUE(game::ZuSoundManager::getInstance().isFocused());
+
+  game::GameData::getInstance().addGold(33);  // in memory only, until the exit
+  EXPECT_FALSE(std::filesystem::exists(profileFile()));
+  platform::events::NativeEvent exiting(platform::events::NativeEvent::EXITING);
+  app.dispatchEvent(exiting);
+  EXPECT_NE(readFile(profileFile()).find("\"gold\":33"), std::string::npos) << readFile(profileFile());
 }
 
 TEST_F(StartUpTest, AScreenWithoutSizeStartsWithThePortraitDefault) {
