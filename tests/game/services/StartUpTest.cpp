@@ -28,7 +28,10 @@
 #include "platform/GLSurface.h"
 #include "platform/Log.h"
 #include "platform/MainLoop.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/PNGWriter.h"
 #include "platform/display/Stage.h"
+#include "platform/geom/Point.h"
 #include "platform/events/NativeEvent.h"
 #include "platform/system/Capabilities.h"
 
@@ -123,6 +126,23 @@ TEST_F(StartUpTest, ReachesTheFirstScreenBehindTheLaunchPicture) {
   EXPECT_NE(engine::text::TextField::getBitmapFont("big_digits"), nullptr);
   EXPECT_FALSE(traced("[AssetManager]")) << "every bundle file loads";
   EXPECT_TRUE(services->ads->called("showBanner bottom"));
+}
+
+TEST_F(StartUpTest, Screenshot) {
+  const char* dir = std::getenv("DRIFTON_TEST_SHOTS");
+  if (!dir) GTEST_SKIP() << "set DRIFTON_TEST_SHOTS to a folder to get the pictures";
+  vandor = game::Vandor::start(*nativeStage);
+  auto shoot = [&](const std::string& name) {
+    platform::display::BitmapData canvas(nativeStage->stageWidth(), nativeStage->stageHeight(), false, 0xff000000);
+    if (auto picture = vandor->getEngine().stage()->drawToBitmapData(nullptr, false))
+      canvas.copyPixels(*picture, picture->rect(), platform::geom::Point(0, 0));
+    nativeStage->drawOverlay(canvas);
+    platform::display::PNGWriter::write(canvas, std::string(dir) + "/" + name);
+  };
+  for (int i = 0; i < 5; ++i) frame();
+  shoot("startup-launch.png");
+  ASSERT_TRUE(runUntilFirstScreen());
+  shoot("startup-first-screen.png");
 }
 
 TEST_F(StartUpTest, EveryServiceFailingStillReachesTheFirstScreen) {
