@@ -7,6 +7,7 @@
 #include "game/framework/GameData.h"
 #include "game/framework/ZuResourceManager.h"
 #include "game/framework/ZuSoundManager.h"
+#include "game/framework/ZuStateManager.h"
 #include "game/services/AchievementsManager.h"
 #include "game/services/AdsManager.h"
 #include "platform/services/AtomicFile.h"
@@ -15,6 +16,7 @@ namespace servicestest {
 
 namespace {
 void resetGame() {
+  game::ZuStateManager::reset();
   game::AdsManager::reset();
   game::AchievementsManager::reset();
   game::GameData::reset();
