@@ -21,7 +21,13 @@ Stage::Stage(GLSurface* surface, int width, int height, uint32_t color)
   mStage3Ds.push_back(std::make_shared<display3D::Stage3D>(surface));
 }
 
-Stage::~Stage() = default;
+Stage::~Stage() {
+  // Children go first, while the stage can still take their listeners off (an engine host among them).
+  while (numChildren() > 0) {
+    auto child = getChildAt(numChildren() - 1);
+    removeChild(child);
+  }
+}
 
 void Stage::setSize(int width, int height) {
   mStageWidth = width;

@@ -63,7 +63,7 @@ class StartUpTest : public servicestest::ServicesFixture {
     nativeStage = std::make_unique<platform::display::Stage>(surface.get(), 160, 284, 0);
   }
   void TearDown() override {
-    if (vandor) nativeStage->removeChild(vandor);
+    if (vandor && nativeStage) nativeStage->removeChild(vandor);
     vandor.reset();
     game::ZuStateManager::reset();
     game::FrameworkLinks::reset();
@@ -86,7 +86,7 @@ class StartUpTest : public servicestest::ServicesFixture {
     platform::Clock::advanceFakeTime(1000.0 / 60);
     platform::MainLoop::instance().pump();
     platform::events::NativeEvent enterFrame(platform::events::NativeEvent::ENTER_FRAME);
-    nativeStage->dispatchEvent(enterFrame);
+    if (nativeStage) nativeStage->dispatchEvent(enterFrame);
     engine::motion::Ticker::tick();
   }
   // Frames until the first real screen is alone on the stack, at most `limit`.
@@ -171,6 +171,14 @@ TEST_F(StartUpTest, FocusAndExitReachTheBannerAndTheProfile) {
   platform::events::NativeEvent exiting(platform::events::NativeEvent::EXITING);
   app.dispatchEvent(exiting);
   EXPECT_NE(readFile(profileFile()).find("\"gold\":33"), std::string::npos) << readFile(profileFile());
+}
+
+TEST_F(StartUpTest, TheWindowCanCloseWhileLoading) {
+  game::Vandor::start(*nativeStage);  // held by the native stage alone, as the program holds it
+  for (int i = 0; i < 3; ++i) frame();
+  nativeStage.reset();
+  EXPECT_EQ(game::Vandor::g_instance, nullptr);
+  for (int i = 0; i < 10; ++i) frame();
 }
 
 TEST_F(StartUpTest, AScreenWithoutSizeStartsWithThePortraitDefault) {
