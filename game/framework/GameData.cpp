@@ -7,7 +7,6 @@
 #include "game/framework/Utils.h"
 #include "game/framework/ZuSoundManager.h"
 #include "game/services/AchievementsManager.h"
-#include "game/services/AnalyticsLog.h"
 #include "platform/Log.h"
 #include "platform/services/SharedObject.h"
 
@@ -135,7 +134,7 @@ bool GameData::canUnlockCharacter() const {
 
 void GameData::unlockCharacter(int num) {
   availableCharacters.push_back(num);
-  AnalyticsLog::send("unlock char", platform::VariantMap{{"id", num}});
+  Utils::LogAnalytics("unlock char", platform::VariantMap{{"id", num}});
   AchievementsManager::getInstance().reportAchievementAction(AchievementsManager::ACTION_CHARACTER,
                                                              int(availableCharacters.size()) - 1);
   save();
@@ -150,7 +149,7 @@ void GameData::onEndGame(int score) {
   achievements.reportAchievementAction(AchievementsManager::ACTION_SCORE_ALL_TIME, scoreAllTime);
   achievements.reportAchievementAction(AchievementsManager::ACTION_GAMES_PLAYED, gamesPlayed);
   achievements.reportScore(bestScore);
-  AnalyticsLog::send("gameplay session", platform::VariantMap{{"score", score}});
+  Utils::LogAnalytics("gameplay session", platform::VariantMap{{"score", score}});
   save();
 }
 

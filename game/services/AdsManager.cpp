@@ -5,7 +5,6 @@
 #include "game/framework/Utils.h"
 #include "game/framework/ZuSoundManager.h"
 #include "game/framework/ZuStateManager.h"
-#include "game/services/AnalyticsLog.h"
 #include "platform/Log.h"
 #include "platform/events/NativeEvent.h"
 #include "platform/services/Services.h"
@@ -97,7 +96,7 @@ void AdsManager::onEndLevel() {
 
 void AdsManager::showInterstitials() {
   try {
-    AnalyticsLog::send("show interstitials");
+    Utils::LogAnalytics("show interstitials");
     if (adsInit) service().showInterstitial();
   } catch (const std::exception&) {
   }
@@ -120,7 +119,7 @@ void AdsManager::showMotivatedVideo(std::function<void()> func) {
     }
     auto& ads = service();
     if (ads.isRewardedVideoAvailable()) {
-      AnalyticsLog::send("show rewarded video");
+      Utils::LogAnalytics("show rewarded video");
       counter = 0;
       rewardedShowing = true;
       ads.showRewardedVideo();
