@@ -11,6 +11,8 @@
 #include <map>
 #include <thread>
 
+#include "platform/display/BitmapData.h"
+#include "platform/display/ImageDecoder.h"
 #include "tests/support/TempFolder.h"
 
 extern char** environ;
@@ -165,3 +167,57 @@ TEST(Program, SameSeedAndTapsGiveTheSameFrameByteForByte) {
 }
 
 }  // namespace
+
+#if __has_include("game/framework/Vandor.h")
+namespace {
+
+// The game itself: the profile is written however the run ends, and start-up reaches the same first
+// screen when every outside service fails.
+TEST(ProgramGame, EndingARunWritesTheProfileAndFailingServicesChangeNothingOnScreen) {
+  struct Variant {
+    const char* settings;
+    bool profile;
+  } variants[] = {
+      {"{}", true},
+      {R"({"failStore": true, "failAds": true, "failAnalytics": true, "failGamesService": true,
+           "failSharing": true, "failAppQuery": true, "failLinks": true})",
+       false},
+  };
+  std::string shots[2];
+  for (int i = 0; i < 2; ++i) {
+    testsupport::TempFolder folder;
+    folder.write("data/settings.json", variants[i].settings);
+    ProgramRun run(folder, {"--headless", "--frames", "300", "--size", "180x320", "--data-dir",
+                            (folder.path() / "data").string(), "--screenshot", (folder.path() / "shot.png").string()},
+                   kNoDisplay);
+    ASSERT_EQ(run.wait(), 0) << run.stderrText();
+    EXPECT_EQ(std::filesystem::exists(folder.path() / "data/stores/loqzj_ichlll.json"), variants[i].profile) << i;
+    shots[i] = folder.read("shot.png");
+  }
+  // The pictures agree everywhere but in the banner of the ad service, which is off in the second.
+  auto decode = [](const std::string& png) {
+    return platform::display::ImageDecoder::decode(reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
+  };
+  auto normal = decode(shots[0]), failing = decode(shots[1]);
+  ASSERT_EQ(normal->width(), failing->width());
+  int differing = 0, firstRow = normal->height();
+  for (int y = 0; y < normal->height(); ++y)
+    for (int x = 0; x < normal->width(); ++x)
+      if (normal->getPixel32(x, y) != failing->getPixel32(x, y)) {
+        ++differing;
+        firstRow = std::min(firstRow, y);
+      }
+  EXPECT_GT(differing, 0) << "the banner is missing when the ads fail";
+  EXPECT_GT(firstRow, normal->height() * 0.85) << "only the bottom bar differs";
+  // Past the launch picture, which the second frame still shows.
+  testsupport::TempFolder folder;
+  ProgramRun launch(folder, {"--headless", "--frames", "2", "--size", "180x320", "--data-dir",
+                             (folder.path() / "data").string(), "--screenshot", (folder.path() / "shot.png").string()},
+                    kNoDisplay);
+  ASSERT_EQ(launch.wait(), 0) << launch.stderrText();
+  auto start = decode(folder.read("shot.png"));
+  EXPECT_NE(start->getPixel32(90, 160), normal->getPixel32(90, 160));
+}
+
+}  // namespace
+#endif
