@@ -126,6 +126,10 @@ int Program::run() {
     }
     options.headless = cl.headless;
     platform::NativeWindow window(options);
+    // The services draw on the window's stage: they go before it, however this block is left.
+    struct ServicesGoFirst {
+      ~ServicesGoFirst() { platform::services::Services::instance().reset(); }
+    } servicesGoFirst;
     application.addEventListener(platform::events::NativeEvent::EXITING,
                                  platform::events::NativeListener([](platform::events::NativeEvent&) {
                                    platform::trace("[Program] exiting");
@@ -177,9 +181,7 @@ int Program::run() {
 #if DRIFTON_HAS_GAME
     if (document) window.stage().removeChild(document);
 #endif
-    platform::services::Services::instance().reset();
   } catch (const std::exception& e) {
-    platform::services::Services::instance().reset();
     platform::Log::setSink(nullptr);
     return fail(1, e.what());
   }
