@@ -121,8 +121,9 @@ void AdsManager::showMotivatedVideo(std::function<void()> func) {
     if (ads.isRewardedVideoAvailable()) {
       Utils::LogAnalytics("show rewarded video");
       counter = 0;
-      rewardedShowing = true;
       ads.showRewardedVideo();
+      // Its events arrive on a later pass; a show that failed leaves nothing to pay for.
+      rewardedShowing = true;
     } else {
       Utils::log("rewarded unavailable");
       ads.fetchRewardedVideo();
