@@ -5,7 +5,6 @@
 
 #include "engine/scene/Sprite.h"
 #include "platform/Clock.h"
-#include "platform/Log.h"
 #include "platform/MainLoop.h"
 
 namespace fuzz {
@@ -18,7 +17,6 @@ FuzzEngine& FuzzEngine::instance() {
 
 FuzzEngine::FuzzEngine() {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  platform::Log::setSink([](std::string_view) {});
   // The loop's timers follow a clock that each pump moves on, so a run never waits.
   platform::Clock::setFakeTime(1000);
   mSurface = std::make_unique<platform::GLSurface>(platform::GLSurface::Options{64, 64, true, false, "fuzz"});

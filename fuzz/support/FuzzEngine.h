@@ -8,8 +8,7 @@
 namespace fuzz {
 
 // One started engine on a hidden window (SDL's offscreen driver on Mesa without a display), made on
-// first use and kept for the whole run: targets that need textures or a GPU context share it. The
-// debug log is silenced, as damaged inputs log a line for every fault.
+// first use and kept for the whole run: targets that need textures or a GPU context share it.
 class FuzzEngine {
  public:
   static FuzzEngine& instance();
