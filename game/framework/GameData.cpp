@@ -101,15 +101,20 @@ void GameData::save() {
     platform::VariantMap& data = store->data();
     platform::VariantArray unlocked;
     for (int id : availableCharacters) unlocked.push_back(platform::Variant(id));
-    data.set("bestScore", bestScore);
-    data.set("gold", gold);
-    data.set("currentCharacterID", currentCharacterID);
-    data.set("availableCharacters", std::move(unlocked));
-    data.set("scoreAllTime", scoreAllTime);
-    data.set("gamesPlayed", gamesPlayed);
-    data.set("soundEnabled", ZuSoundManager::getInstance().isSoundEnabled());
-    data.set("musicEnabled", ZuSoundManager::getInstance().isMusicEnabled());
-    data.set("needShowRateMe", needShowRateMe);
+    // Taken out and put back, so the file lists the keys in this order whatever it held before.
+    auto write = [&data](const char* key, platform::Variant value) {
+      data.remove(key);
+      data.set(key, std::move(value));
+    };
+    write("bestScore", bestScore);
+    write("gold", gold);
+    write("currentCharacterID", currentCharacterID);
+    write("availableCharacters", std::move(unlocked));
+    write("scoreAllTime", scoreAllTime);
+    write("gamesPlayed", gamesPlayed);
+    write("soundEnabled", ZuSoundManager::getInstance().isSoundEnabled());
+    write("musicEnabled", ZuSoundManager::getInstance().isMusicEnabled());
+    write("needShowRateMe", needShowRateMe);
     store->flush(0);
     store->close();
   } catch (const std::exception& e) {

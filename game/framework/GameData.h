@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/framework/CharDef.h"
+#include "game/framework/Constants.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ namespace game {
 // range on load, so a damaged or edited profile cannot break a run.
 class GameData {
  public:
-  static constexpr int CHARACTERS_COUNT = 36;
+  static constexpr int CHARACTERS_COUNT = Constants::CHARACTERS_COUNT;
   static inline const std::string SHARED_OBJECT_NAME = "loqzj_ichlll";
 
   static GameData& getInstance();

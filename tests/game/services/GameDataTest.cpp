@@ -39,6 +39,8 @@ TEST_F(GameDataTest, FirstStartHasTheInitialProfile) {
 }
 
 TEST_F(GameDataTest, EveryKeySurvivesARoundTripThroughTheFile) {
+  writeProfileFile(R"({"needShowRateMe": true, "musicEnabled": true, "soundEnabled": true, "gold": 0})");  // another order
+  profile().load();
   profile().addGold(300);
   profile().unlockCharacter(3);
   profile().unlockCharacter(17);
