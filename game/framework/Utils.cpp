@@ -10,10 +10,16 @@
 #include "engine/scene/DisplayObjectContainer.h"
 #include "engine/scene/Stage.h"
 #include "game/framework/Constants.h"
+#include "game/framework/Fonts.h"
 #include "game/framework/FrameworkLinks.h"
+#include "game/framework/GameData.h"
 #include "game/framework/Images.h"
 #include "game/framework/ZuContainer.h"
 #include "game/framework/ZuImage.h"
+#include "game/framework/ZuLabel2.h"
+#include "game/framework/ZuGameState.h"
+#include "game/framework/ZuStateManager.h"
+#include "game/framework/ZuStringManager.h"
 #include "platform/Log.h"
 #include "platform/Variant.h"
 #include "platform/Errors.h"
@@ -160,6 +166,53 @@ std::shared_ptr<platform::display::BitmapData> Utils::drawObjectToBitmapData(
   return bitmap;
 }
 
+std::shared_ptr<platform::display::BitmapData> Utils::generateScreenShot(int score) {
+  return generateScreenShot(score, 0, GameData::getInstance().getCurrentRagdollID());
+}
+
+std::shared_ptr<platform::display::BitmapData> Utils::generateScreenShot(int score, int setting, int characterId) {
+  auto scene = std::make_shared<ZuContainer>();
+  const std::string prefix = "setting_" + std::to_string(setting) + "_";
+  auto place = [&](const std::string& name, double x, double y) {
+    auto picture = CreateCenteredImage(name);
+    picture->setX(x);
+    picture->setY(y);
+    scene->addChild(picture);
+    return picture;
+  };
+  auto back = place(prefix + "back", 350, 400);
+  const double backScale = Constants::ASSETS_WIDTH / back->width();
+  back->setScaleX(backScale);
+  back->setScaleY(backScale);
+  place(prefix + "cloud_1", 250, 300);
+  for (const auto& [x, y] : {std::pair{466.0, 335.0}, {408.0, 378.0}, {350.0, 444.0}, {292.0, 487.0}, {350.0, 421.0},
+                             {524.0, 378.0}})
+    place(prefix + "tile", x, y);
+  place(Images::HERO_SHADOW, 350, 411)->setAlpha(0.7);
+  place("human_" + std::to_string(characterId) + "_2", 350, 400);
+  auto label = std::make_shared<ZuLabel2>("score: " + std::to_string(score), Fonts::TAP_TO, "center", 700, 2);
+  label->setX(350);
+  label->setY(150);
+  scene->addChild(label);
+
+  std::shared_ptr<platform::display::BitmapData> stagePicture;
+  try {
+    stagePicture = drawObjectToBitmapData(scene);
+  } catch (...) {
+    scene->dispose();
+    throw;
+  }
+  scene->dispose();
+  auto result = std::make_shared<platform::display::BitmapData>(kShotSize, kShotSize, false, 0xFFFFFFFF);
+  // One stage unit becomes one pixel whatever the back buffer's size: the picture's own width is the
+  // stage's 700 units.
+  const double scale = Constants::ASSETS_WIDTH / stagePicture->width();
+  platform::geom::Matrix matrix(scale, 0, 0, scale, -94, kShotSize * 0.5 - 400 + 60);
+  result->draw(*stagePicture, &matrix, true);
+  stagePicture->dispose();
+  return result;
+}
+
 // Services: each call inside its own guard.
 
 namespace {
@@ -197,6 +250,21 @@ bool Utils::ShareAvailable() {
         return sharing.isSupported() && sharing.isGenericShareAvailable();
       },
       false);
+}
+
+void Utils::Share(int score) {
+  guarded(
+      "Sharing",
+      [score] {
+        auto& sharing = services().sharing();
+        if (!sharing.isSupported() || !sharing.isGenericShareAvailable()) return 0;
+        const std::string text = ReplaceSubstring(ZuStringManager::getInstance().getString("SHARE_MESSAGE"), score);
+        auto image = generateScreenShot(score);
+        sharing.share("Drifton", text, false, image, 0, 0);
+        LogAnalytics("share score", platform::VariantMap{{"score", score}});
+        return 0;
+      },
+      0);
 }
 
 void Utils::Rate() {
@@ -237,6 +305,17 @@ void Utils::LogAnalytics(const std::string& str, const platform::VariantMap& obj
         return 0;
       },
       0);
+}
+
+void Utils::showDebug() {
+  auto top = ZuStateManager::getInstance()->getTopState();
+  if (!top) return;
+  for (std::size_t i = 0; i < debugData.size(); ++i) {
+    auto line = std::make_shared<ZuLabel>(debugData[i], Fonts::DEBUG_TEXT, "left", 630);
+    line->setX(10);
+    line->setY(100 + 35 * static_cast<double>(i));
+    top->addChild(line);
+  }
 }
 
 std::string Utils::getAndroidAchievementID(const std::string& id) {

@@ -77,10 +77,18 @@ class Utils {
   // The whole engine stage with obj on top, in back-buffer pixels; obj is removed again (not disposed).
   static std::shared_ptr<platform::display::BitmapData> drawObjectToBitmapData(
       const std::shared_ptr<engine::display::DisplayObject>& obj);
+  // The shared picture of a run: 512 × 512 opaque pixels of the middle of a scene of the background
+  // setting, a cloud, six tiles, the selected character and the score. The one-argument form takes the
+  // first setting and the selected character.
+  static std::shared_ptr<platform::display::BitmapData> generateScreenShot(int score);
+  static std::shared_ptr<platform::display::BitmapData> generateScreenShot(int score, int setting, int characterId);
 
   // Outside services. None of them throws: a missing or failing service ends the call quietly.
   // The sharing service is there and can share now.
   static bool ShareAvailable();
+  // Shares the score with the localized message and a 512 × 512 picture of the run, then sends the
+  // "share score" event; nothing at all without a sharing service.
+  static void Share(int score);
   // Opens the store's rating page.
   static void Rate();
   // Shows the game's social-network page.
@@ -97,6 +105,8 @@ class Utils {
   // Debug notes: `log` discards them, as screens only pass failure notes to it.
   static void log(const std::string& text) {}
   static void clearLog() { debugData.clear(); }
+  // Shows each debug line on the top screen.
+  static void showDebug();
   static inline std::vector<std::string> debugData;
 };
 

@@ -3,15 +3,19 @@
 #include "engine/animation/Motion.h"
 #include "engine/animation/Vars.h"
 #include "game/framework/Constants.h"
+#include "game/framework/Fonts.h"
 #include "game/framework/Images.h"
 #include "game/framework/Layouts.h"
 #include "game/framework/Utils.h"
 #include "game/framework/ZuButton2.h"
 #include "game/framework/ZuGUIObject.h"
 #include "game/framework/ZuImage.h"
+#include "game/framework/ZuLabel.h"
+#include "game/framework/ZuLocalizedLabel.h"
 #include "game/framework/ZuPlaceholder.h"
 #include "game/framework/ZuStateManager.h"
 #include "game/framework/ZuStaticPicture.h"
+#include "game/framework/ZuTextBox.h"
 #include "platform/Log.h"
 
 namespace game {
@@ -153,8 +157,24 @@ ZuGameState::GUIObjectPtr ZuGameState::loadGUIObject(const platform::VariantMap&
                                                      engine::display::DisplayObjectContainer& layer) {
   const std::string picture = element.get("picture").toString();
   const std::string type = element.get("type").toString();
+  auto style = [&]() -> const ZuFontStyle& {
+    const platform::Variant& font = element.get("font");
+    if (const auto* found = font.isReference() ? dynamic_cast<const ZuFontStyle*>(font.reference().get()) : nullptr)
+      return *found;
+    platform::trace("Layout element without a font style, using the hint text's: " + element.get("name").toString());
+    return Fonts::HINT_TEXT;
+  };
   GUIObjectPtr widget;
-  if (type == Layouts::TYPE_BUTTON_2) {
+  if (type == Layouts::TYPE_LOCALIZABLE_LABEL) {
+    widget = std::make_shared<ZuLocalizedLabel>(element.get("text").toString(), style(),
+                                                element.get("align_h").toString(), element.get("max_width").toNumber());
+  } else if (type == Layouts::TYPE_BITMAP_LABEL) {
+    widget = std::make_shared<ZuLabel>(element.get("text").toString(), style(), element.get("align_h").toString(),
+                                       element.get("max_width").toNumber(), 2);
+  } else if (type == Layouts::TYPE_TEXT_BOX) {
+    widget = std::make_shared<ZuTextBox>(element.get("text").toString(), style(), element.get("max_width").toNumber(),
+                                         element.get("max_height").toNumber(), "open-sans");
+  } else if (type == Layouts::TYPE_BUTTON_2) {
     widget = std::make_shared<ZuButton2>(picture);
   } else if (type == Layouts::TYPE_STATIC_PICTURE) {
     widget = std::make_shared<ZuStaticPicture>(picture);

@@ -105,11 +105,15 @@ void GameFixture::render() { engine->render(); }
 
 std::shared_ptr<platform::display::BitmapData> GameFixture::snapshot(const std::string& name) {
   auto bitmap = engine->stage()->drawToBitmapData(nullptr, false);
-  if (const char* folder = std::getenv("DRIFTON_TEST_SHOTS")) {
-    std::vector<std::uint32_t> pixels(bitmap->pixels(), bitmap->pixels() + bitmap->width() * bitmap->height());
-    writeFile(std::string(folder) + "/" + name + ".png", makePng(bitmap->width(), bitmap->height(), pixels));
-  }
+  keepPicture(name, *bitmap);
   return bitmap;
+}
+
+void GameFixture::keepPicture(const std::string& name, const platform::display::BitmapData& bitmap) {
+  const char* folder = std::getenv("DRIFTON_TEST_SHOTS");
+  if (!folder) return;
+  std::vector<std::uint32_t> pixels(bitmap.pixels(), bitmap.pixels() + bitmap.width() * bitmap.height());
+  writeFile(std::string(folder) + "/" + name + ".png", makePng(bitmap.width(), bitmap.height(), pixels));
 }
 
 }  // namespace testsupport

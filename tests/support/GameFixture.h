@@ -46,6 +46,8 @@ class GameFixture : public ::testing::Test {
   // The whole stage drawn now, opaque, in back-buffer pixels; also written as `name`.png into the
   // folder named by DRIFTON_TEST_SHOTS when that is set (to look at).
   std::shared_ptr<platform::display::BitmapData> snapshot(const std::string& name);
+  // Writes a picture as `name`.png into the folder named by DRIFTON_TEST_SHOTS, when that is set.
+  static void keepPicture(const std::string& name, const platform::display::BitmapData& bitmap);
 
   game::ZuStateManager& manager() { return *mManager; }
 

@@ -40,13 +40,32 @@ class UtilsServicesTest : public testsupport::GameFixture {
   std::unique_ptr<RecordingServices> recording;
 };
 
-TEST_F(UtilsServicesTest, MissingOrFailingServicesAreQuiet) {
+TEST_F(UtilsServicesTest, ShareSendsTheMessageThePictureAndTheEvent) {
+  EXPECT_TRUE(Utils::ShareAvailable());
+  Utils::Share(7);
+  const std::string text =
+      Utils::ReplaceSubstring(game::ZuStringManager::getInstance().getString("SHARE_MESSAGE"), 7);
+  EXPECT_TRUE(recording->sharing->called("share Drifton | " + text));
+  ASSERT_TRUE(recording->sharing->lastImage);
+  EXPECT_EQ(recording->sharing->lastImage->width(), 512);
+  EXPECT_EQ(recording->sharing->lastImage->height(), 512);
+  ASSERT_EQ(recording->analytics->events.size(), 1u);
+  EXPECT_EQ(recording->analytics->events[0].first, "share score");
+  EXPECT_EQ(recording->analytics->events[0].second.get("score").toNumber(), 7);
+  EXPECT_EQ(engine->stage()->numChildren(), 1) << "the scene left the stage";
+}
+
+TEST_F(UtilsServicesTest, ShareWithoutAServiceDoesNothing) {
   recording->sharing->supported = false;
   EXPECT_FALSE(Utils::ShareAvailable());
+  Utils::Share(7);
+  EXPECT_FALSE(recording->sharing->lastImage);
+  EXPECT_TRUE(recording->analytics->events.empty());
 
   recording->sharing->supported = true;
   recording->failAll();
   EXPECT_FALSE(Utils::ShareAvailable());
+  Utils::Share(7);
   Utils::Like();
   Utils::Rate();
   Utils::LogAnalytics("x");
@@ -54,6 +73,7 @@ TEST_F(UtilsServicesTest, MissingOrFailingServicesAreQuiet) {
 
   platform::services::Services::instance().reset();  // no services at all
   EXPECT_FALSE(Utils::ShareAvailable());
+  Utils::Share(7);
   Utils::LogAnalytics("x");
   EXPECT_FALSE(Utils::HasApp("fb"));
 }
@@ -81,6 +101,18 @@ TEST_F(UtilsServicesTest, TabletsByTheirExactHeight) {
     platform::system::Capabilities::setScreenResolution(768, height);
     EXPECT_EQ(Utils::isIPad(), tablet) << height;
   }
+}
+
+// The picture shows stage units one to one, whatever the back buffer's size in pixels.
+TEST_F(UtilsServicesTest, ScreenshotShowsTheMiddleOfTheSceneOneUnitPerPixel) {
+  addTexture("setting_2_back", 700, 800, 0xff0000ff);
+  addTexture("setting_2_tile", 58, 40, 0xffff0000);
+  auto shot = Utils::generateScreenShot(12, 2, 5);
+  ASSERT_EQ(shot->width(), 512);
+  keepPicture("share_picture", *shot);
+  EXPECT_EQ(shot->getPixel(430, 294), 0xff0000u) << "the tile at (524, 378)";
+  EXPECT_EQ(shot->getPixel(56, 416), 0x0000ffu) << "the background at (150, 500)";
+  EXPECT_EQ(engine->stage()->numChildren(), 1) << "only the root: the scene left the stage";
 }
 
 }  // namespace

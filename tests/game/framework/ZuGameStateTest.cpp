@@ -7,7 +7,9 @@
 #include "game/framework/Constants.h"
 #include "game/framework/CurrentGameState.h"
 #include "game/framework/ZuButton2.h"
+#include "game/framework/Fonts.h"
 #include "game/framework/ZuImage.h"
+#include "game/framework/ZuLocalizedLabel.h"
 #include "game/framework/ZuPlaceholder.h"
 #include "game/framework/Utils.h"
 #include "game/framework/ZuStateManager.h"
@@ -103,6 +105,13 @@ TEST_F(GameStateTest, LayoutLoader) {
                                                                          {"x", 10},
                                                                          {"alpha", 0.5}})})}}),
       Variant(VariantMap{{"type", "rocket"}, {"name", "nothing"}}),
+      Variant(VariantMap{{"type", "localizable_label"},
+                         {"name", "caption"},
+                         {"text", "SHARE_MESSAGE"},
+                         {"font", Variant(std::make_shared<game::ZuFontStyle>(game::Fonts::TAP_TO))},
+                         {"align_h", "center"},
+                         {"max_width", 600}}),
+      Variant(VariantMap{{"type", "bitmap_label"}, {"name", "unstyled"}, {"text", "7"}}),
   };
   screen->loadLayout(layout, *screen);
   auto panel = screen->findGUIObject("panel");
@@ -115,7 +124,10 @@ TEST_F(GameStateTest, LayoutLoader) {
   EXPECT_EQ(play->parent(), panel.get());
   EXPECT_DOUBLE_EQ(play->alpha(), 0.5);
   EXPECT_EQ(screen->findGUIObject("nothing"), nullptr);
-  EXPECT_EQ(screen->gui.size(), 2u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<game::ZuLocalizedLabel>(screen->findGUIObject("caption")));
+  EXPECT_TRUE(std::dynamic_pointer_cast<game::ZuLabel>(screen->findGUIObject("unstyled")))
+      << "a record without a style gets a default one";
+  EXPECT_EQ(screen->gui.size(), 4u);
   EXPECT_NE(std::find(traces.begin(), traces.end(), "Parsing layout error. Cant find type: rocket"), traces.end());
 
   int fired = 0;
