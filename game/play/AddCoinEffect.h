@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+#include "game/framework/ZuGameObject.h"
+
+namespace game {
+
+// "+n" in the colour of the coin's value, rising 100 units from a collected coin and fading out (0.9 s).
+class AddCoinEffect : public ZuGameObject {
+ public:
+  // Values outside 1 to 5 take the colour of 5 (coins never carry more).
+  explicit AddCoinEffect(int count);
+  std::string className() const override { return "game::AddCoinEffect"; }
+};
+
+}  // namespace game

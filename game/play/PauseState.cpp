@@ -1,0 +1,94 @@
+#include "game/play/PauseState.h"
+
+#include <cmath>
+
+#include "engine/animation/Motion.h"
+#include "engine/animation/Vars.h"
+#include "game/framework/Constants.h"
+#include "game/framework/Fonts.h"
+#include "game/framework/ShadeInState.h"
+#include "game/framework/Strings.h"
+#include "game/framework/Utils.h"
+#include "game/framework/ZuButton2.h"
+#include "game/framework/ZuImage.h"
+#include "game/framework/ZuLabel2.h"
+#include "game/framework/ZuStateManager.h"
+#include "game/framework/ZuStringManager.h"
+#include "game/play/FirstScreen.h"
+
+namespace game {
+
+using engine::motion::Motion;
+using engine::motion::Vars;
+
+PauseState::PauseState()
+    : pausedLabel(std::make_shared<ZuLabel2>(ZuStringManager::getInstance().getString(Strings::PAUSED), Fonts::LOSE_TEXT,
+                                             "center", 700, 2)) {}
+
+void PauseState::init() {
+  ZuGameState::init();
+  shader = Utils::CreateCenteredImageWithSize("white", 702, Constants::SCREEN_HEIGHT + 2);
+  shader->setPivotX(0);
+  shader->setPivotY(0);
+  addChild(shader);
+  shader->setY(-(Constants::SCREEN_HEIGHT - 800) / 2);
+  shader->setAlpha(0);
+  shader->setColor(0x000000);
+
+  addChild(pausedLabel);
+  pausedLabel->alignPivot("center", "center");
+  pausedLabel->setX(350);
+  pausedLabel->setY(260);
+  pausedLabel->setAlpha(0);
+  Motion::to(shader, 0.4, Vars().set("alpha", 0.7));
+  Motion::to(pausedLabel, 0.4, Vars().set("alpha", 1));
+
+  tapToPlay = std::make_shared<ZuContainer>();
+  tapToPlay->setX(350);
+  tapToPlay->setY(380);
+  tapToPlay->addChild(std::make_shared<ZuLabel2>(ZuStringManager::getInstance().getString(Strings::TAP_TO_CONTINUE),
+                                                 Fonts::TAP_TO, "center", 700, 2));
+  addChild(tapToPlay);
+  tapToPlay->setAlpha(0);
+  Motion::to(tapToPlay, 0.3, Vars().set("alpha", 1).delay(0.1));
+
+  buttonExit = std::make_shared<ZuButton2>("button_home", bind(&PauseState::onExitTouch));
+  addGuiObject(buttonExit);
+  addChild(buttonExit);
+  buttonExit->setX(350);
+  buttonExit->setY(650);
+  buttonExit->setAlpha(0);
+  Motion::to(buttonExit, 0.3, Vars().set("alpha", 1).delay(0.1));
+}
+
+void PauseState::updateLogic(double dt) {
+  ZuGameState::updateLogic(dt);
+  const double pulse = 1 + 0.03 * std::sin(5 * liveTime);
+  tapToPlay->setScaleX(pulse);
+  tapToPlay->setScaleY(pulse);
+}
+
+void PauseState::onMouseDown(double x, double y) {
+  ZuGameState::onMouseDown(x, y);
+  if (ZuGUIObject::wasHandlerThisFrame || hidding) return;
+  hidding = true;
+  Motion::killTweensOf(shader);
+  Motion::killTweensOf(pausedLabel);
+  Motion::killTweensOf(tapToPlay);
+  Motion::killTweensOf(buttonExit);
+  Motion::to(shader, 0.4, Vars().set("alpha", 0).onComplete(bind(&PauseState::onHideEnded)));
+  Motion::to(pausedLabel, 0.4, Vars().set("alpha", 0));
+  Motion::to(tapToPlay, 0.4, Vars().set("alpha", 0));
+  Motion::to(buttonExit, 0.4, Vars().set("alpha", 0));
+}
+
+void PauseState::onHideEnded() {
+  auto manager = ZuStateManager::getInstance();
+  if (manager->getTopState().get() == this) manager->popState();
+}
+
+void PauseState::onExitTouch() {
+  ZuStateManager::getInstance()->pushState(std::make_shared<ShadeInState>(FirstScreen::make()));
+}
+
+}  // namespace game

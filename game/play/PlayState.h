@@ -1,0 +1,134 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/framework/CurrentGameState.h"
+#include "game/play/TrackPath.h"
+
+namespace game {
+
+class Bird;
+class Camera;
+class Cloud;
+class Hero;
+class Tile;
+class Tutorial;
+class ZuFlatButton;
+class ZuImage;
+class ZuLabel2;
+
+// The play screen: one run from the first tap to its end. The path of the run is generated when the
+// screen is pushed; tiles rise ahead of the hero and fall behind it (at most ten path tiles stand, and the
+// oldest also falls by time at a rate that grows with the score). A right-half tap steps, a left-half tap
+// jumps; the tap is right when a jump is needed exactly when the next tile lies on another level. A boost
+// slides the hero over 13 tiles by itself. Tiles, the hero and the effects talk to this screen as the
+// screen that lists them; once it is popped, their callbacks and tweens are gone with it.
+class PlayState : public CurrentGameState {
+ public:
+  using TilePtr = std::shared_ptr<Tile>;
+
+  explicit PlayState(bool needShowTutorial = false);
+  ~PlayState() override;
+  std::string className() const override { return "game::PlayState"; }
+
+  // Set-up, track and difficulty.
+  void init() override;
+  virtual void initWay();
+  virtual std::int32_t getChangeDirectionFrequency(std::int32_t score);
+  virtual double getDtSpeed() const;
+  virtual double getJumpProb(double score) const;
+  virtual TilePtr createTile(bool way, double xIndex, double yIndex, double zIndex, double direction,
+                             const std::string& img);
+  virtual std::shared_ptr<Cloud> createCloud(double x, double y);
+  virtual void createClouds();
+  virtual void createBirds();
+  static double indexesToX(double xIndex, double yIndex, double zIndex);
+  static double indexesToY(double xIndex, double yIndex, double zIndex);
+  virtual void sortTiles();
+  virtual void fallDownFirstTile();
+  virtual void spawnNewTile();
+  // Drops the dead tiles of `arr` in place, keeping the order.
+  static void removeDead(std::vector<TilePtr>& arr);
+  virtual bool hitTestRoad(double x, double y);
+
+  // Taps, scoring, sliding and losing.
+  virtual void runSlide();
+  virtual void regularStep(bool doJump);
+  virtual void slideStep();
+  virtual void showPauseButton();
+  virtual void stopSliding();
+  virtual void hideOutlines();
+  virtual void addScore();
+  virtual void moveHero(int xOffset, int yOffset, int zOffset, int direction);
+  virtual void slideHero(int xOffset, int yOffset, int zOffset, int direction);
+  virtual void lose(bool wrongWay);
+  virtual void runLoseAnim();
+  virtual void onEndLoseTime();
+  virtual void onCollectCoin(const Tile& tile);
+  virtual void onCollectBoost();
+  virtual void onTutorialTouch();
+  void onAndroidBackTouch() override;
+  void onKeyDown(std::uint32_t charCode) override;
+  void onLostFocus() override;
+  void onMouseDown(double x, double y) override;
+  void onPause() override;
+  void updateLogic(double dt) override;
+  void cleanup() override;
+
+  // The live play screen (empty once it is popped) and the setting of the most recent one, for the
+  // shared screenshot.
+  static std::shared_ptr<PlayState> liveInstance() { return g_instance.lock(); }
+  static int lastSetting() { return sLastSetting; }
+  static void resetShared();
+
+  int currentSetting = 0;
+  std::string currentPrefix;
+  std::shared_ptr<ZuContainer> cloudLayer;
+  std::shared_ptr<ZuContainer> tilesLayer;
+  std::shared_ptr<ZuContainer> tilesLayerFront;
+  std::vector<TilePtr> tilesWay;
+  std::vector<TilePtr> tilesAmbient;
+  std::vector<TilePtr> fallingTiles;
+  int curTileIndex = 0;
+  std::shared_ptr<Hero> hero;
+  std::shared_ptr<Camera> camera;
+  std::shared_ptr<ZuLabel2> scoreLabel;
+  int score = 0;
+  bool waitLose = false;
+  bool loseReasonError = false;
+  std::unique_ptr<TrackPath> predefinedWay;
+  std::size_t wayIterator = 0;
+  std::shared_ptr<Tutorial> tutorial;
+  int coinsCollected = 0;
+  std::shared_ptr<ZuImage> leftOutLine;
+  std::shared_ptr<ZuLabel2> leftOutLineHint;
+  std::shared_ptr<ZuImage> rightOutLine;
+  std::shared_ptr<ZuLabel2> rightOutLineHint;
+  std::shared_ptr<ZuFlatButton> buttonTutorial;
+  std::shared_ptr<ZuFlatButton> buttonPause;
+  bool sliding = false;
+  int tilesToSlideLeft = 0;
+  double delayAfterStopSliding = 0;
+  bool needShowTutorial;
+  std::vector<std::shared_ptr<Bird>> birds;
+  bool needShowNewBest = true;
+  int nextScoreToAddCoin;
+
+ private:
+  // A read of the track outside its bounds is a bug: it stops debug builds and ends the step in others.
+  static bool inBounds(std::size_t index, std::size_t size);
+  // The character to show: the selected one when it is a valid unlocked id, else the first.
+  static int checkedCharacterId();
+  void takeStep(const Tile& next, bool slide);
+
+  static inline std::weak_ptr<PlayState> g_instance;
+  static inline int sLastSetting = 0;
+  // Reused by every depth sort.
+  std::vector<TilePtr> mSortBack;
+  std::vector<TilePtr> mSortFront;
+};
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "game/framework/ZuGameObject.h"
+
+namespace game {
+
+// One twinkling star: it waits while its logic time is below 0, grows to full size and alpha in about a
+// third of a second, shrinks again and kills itself, spinning all the while.
+class StarParticle : public ZuGameObject {
+ public:
+  // `delay` is the starting logic time: -0.12 waits 0.12 s.
+  explicit StarParticle(double delay);
+  std::string className() const override { return "game::StarParticle"; }
+  void updateLogic(double dt) override;
+
+  double rotSpeed;
+  bool show = true;
+};
+
+}  // namespace game

@@ -1,0 +1,142 @@
+#include "game/play/Tile.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation/Circ.h"
+#include "engine/animation/Motion.h"
+#include "engine/animation/Timeline.h"
+#include "engine/animation/Vars.h"
+#include "game/framework/FrameworkLinks.h"
+#include "game/framework/Sounds.h"
+#include "game/framework/Utils.h"
+#include "game/framework/ZuImage.h"
+#include "game/play/Faller.h"
+#include "game/play/PlayState.h"
+
+namespace game {
+
+using engine::motion::Motion;
+using engine::motion::Vars;
+
+Tile::Tile(std::int32_t xIndex, std::int32_t yIndex, std::int32_t zIndex, const std::string& picName,
+           std::int32_t direction, const std::string& prefix)
+    : xIndex(xIndex), yIndex(yIndex), zIndex(zIndex), direction(direction), prefix(prefix) {
+  if (!picName.empty()) {
+    pic = Utils::CreateCenteredImageWithProxy(prefix + picName);
+    addChild(pic);
+  }
+  depthCache = calcDepth();
+}
+
+Tile::TilePtr Tile::getFromPool(std::int32_t xIndex, std::int32_t yIndex, std::int32_t zIndex,
+                                const std::string& picName, std::int32_t direction, const std::string& prefix) {
+  return std::make_shared<Tile>(xIndex, yIndex, zIndex, picName, direction, prefix);
+}
+
+std::shared_ptr<PlayState> Tile::playState() const {
+  auto play = std::dynamic_pointer_cast<PlayState>(screen());
+  if (!play || play->isGone()) return nullptr;
+  return play;
+}
+
+bool Tile::decreaceTimeBeforeFall(double tm) {
+  timeBeforeFall -= tm;
+  return timeBeforeFall < 0;
+}
+
+double Tile::calcDepth() const { return xIndex + yIndex + 0.001 * zIndex; }
+
+void Tile::show() {
+  if (!pic) return;
+  auto self = weak_from_this().lock();
+  pic->setY(400);
+  Motion::to(pic, 0.4, Vars().set("y", 0).ease(engine::motion::Circ::easeOut));
+  setAlpha(0);
+  if (self) Motion::to(self, 0.2, Vars().set("alpha", 1));
+}
+
+void Tile::hide(double delay) {
+  if (hidding) return;
+  hidding = true;
+  auto self = std::static_pointer_cast<Tile>(weak_from_this().lock());
+  if (!self) return;
+  if (auto screen = playState()) screen->addGameObject(std::make_shared<Faller>(self, delay, self));
+  Motion::to(self, 0.25,
+             Vars().set("alpha", 0).delay(delay + 0.62).onComplete(weakCallback(this, &Tile::killObject)));
+}
+
+void Tile::blink() {
+  if (!pic) return;
+  blinkPic = Utils::CreateCenteredImage(prefix + "tile");
+  addChildAt(blinkPic, 1);
+  blinkPic->setColor(0xff0000);
+  blinkPic->setAlpha(0);
+  auto flashes = engine::motion::Timeline::create();
+  for (double a : {0.4, 0.0, 0.4, 0.0}) flashes->append(Motion::to(blinkPic, 0.2, Vars().set("alpha", a)));
+}
+
+void Tile::markAsBest() {
+  if (!pic) return;
+  best = Utils::CreateCenteredImage(prefix + "best");
+  pic->addChild(best);
+}
+
+void Tile::onHeroLiveTile() {
+  if (best) Motion::to(best, 0.3, Vars().set("alpha", 0).set("scaleX", 1.3).set("scaleY", 1.3).delay(0.2));
+}
+
+void Tile::addBonusLayer(const std::string& picture) {
+  bonusLayer = std::make_shared<ZuContainer>();
+  addChild(bonusLayer);
+  bonusShadow = Utils::CreateCenteredImage("coin_shadow");
+  bonusLayer->addChild(bonusShadow);
+  bonusShadow->setY(11);
+  bonusImage = Utils::CreateCenteredImage(picture);
+  bonusLayer->addChild(bonusImage);
+  bonusLayer->setAlpha(0);
+  Motion::to(bonusLayer, 0.3, Vars().set("alpha", 1).delay(0.3));
+}
+
+void Tile::addCoin(int value) {
+  coinValue = std::min(value, 5);
+  const char* pictures[] = {"coin", "coin_2", "coin_3", "coin_4"};
+  addBonusLayer(value >= 1 && value <= 4 ? pictures[value - 1] : "coin_5");
+  bonusBoost = false;
+}
+
+void Tile::addBoost() {
+  addBonusLayer("boost");
+  bonusBoost = true;
+}
+
+void Tile::onHeroStepOn() {
+  if (bonusLayer) {
+    Motion::to(bonusLayer, 0.2, Vars().set("alpha", 0));
+    FrameworkLinks::play(Sounds::COIN, 0.3);
+    if (auto screen = playState()) {
+      if (bonusBoost) {
+        screen->onCollectBoost();
+      } else {
+        screen->onCollectCoin(*this);
+      }
+    }
+  }
+  // Index walk: a collection may change nothing here, but hold each tile across its call.
+  for (std::size_t i = 0; i < connectedTiles.size(); ++i) {
+    auto tile = connectedTiles[i];
+    tile->onHeroStepOn();
+  }
+}
+
+void Tile::updateLogic(double dt) {
+  ZuGameObject::updateLogic(dt);
+  if (bonusImage) {
+    bonusImage->setY(3 * std::sin(3 * liveTime) - 27 + 11);
+    const double s = 0.85 + 0.05 * std::sin(3 * liveTime);
+    bonusShadow->setScaleX(s);
+    bonusShadow->setScaleY(s);
+  }
+}
+
+}  // namespace game

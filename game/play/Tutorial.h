@@ -1,0 +1,38 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "game/framework/ZuGameObject.h"
+
+namespace game {
+
+class Camera;
+class HandAnim;
+class ZuImage;
+class ZuLabel2;
+
+// The overlay of a tutorial run: it darkens the half that must not be tapped, shows the hint over the
+// half that must, and a hand tapping there; the camera leans 130 units to the side of the lesson. At
+// score 3 it switches from the step lesson (right) to the jump lesson (left); at score 6 it fades out and
+// goes, and its hand stops with it.
+class Tutorial : public ZuGameObject {
+ public:
+  explicit Tutorial(std::shared_ptr<Camera> camera);
+  std::string className() const override { return "game::Tutorial"; }
+  // Fades the overlay in; it tweens itself, which needs it shared.
+  void onAddToList() override;
+  virtual void onChangeScore(double score);
+  void onDead() override;
+
+  std::shared_ptr<ZuImage> shaderLeft;
+  std::shared_ptr<ZuImage> shaderRight;
+  std::shared_ptr<ZuImage> leftHint;
+  std::shared_ptr<ZuLabel2> leftText;
+  std::shared_ptr<ZuImage> rightHint;
+  std::shared_ptr<ZuLabel2> rightText;
+  std::shared_ptr<Camera> camera;
+  double offset = 130;
+  std::shared_ptr<HandAnim> hand;
+};
+
+}  // namespace game

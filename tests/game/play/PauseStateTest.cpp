@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "engine/animation/Motion.h"
+#include "game/framework/ShadeInState.h"
+#include "game/framework/ShadeOutState.h"
+#include "game/framework/GameData.h"
+#include "game/framework/ZuButton2.h"
+#include "game/framework/ZuImage.h"
+#include "game/framework/ZuStateManager.h"
+#include "game/play/HandAnim.h"
+#include "game/play/Hero.h"
+#include "game/play/PauseState.h"
+#include "game/play/PlayState.h"
+#include "game/play/Tile.h"
+#include "game/play/Tutorial.h"
+#include "platform/events/Keyboard.h"
+#include "platform/events/KeyboardEvent.h"
+#include "tests/game/play/PlayFixture.h"
+
+namespace {
+
+using engine::motion::Motion;
+using game::PauseState;
+using game::PlayState;
+using playtest::PlayFixture;
+
+using PauseTest = PlayFixture;
+
+void backKey(game::ZuStateManager& manager) {
+  platform::events::KeyboardEvent key(platform::events::KeyboardEvent::KEY_DOWN, 0, platform::events::Keyboard::BACK);
+  manager.onNativeKeyDown(key);
+}
+
+// The pause button, the back key and "deactivate" each stop the run once a point is scored; a tap beside
+// the home button closes the overlay 0.4 s later and the run goes on.
+TEST_F(PauseTest, PauseRequestsOnceAPointIsScored) {
+  auto play = startRun(false);
+  frames(2);
+  manager().onLostFocus();
+  backKey(manager());
+  tapPauseButton();  // the button is not shown yet: the tap is a jump, ignored before the first point
+  EXPECT_EQ(top(), play) << "nothing pauses at score 0";
+  tapRight();
+  EXPECT_EQ(play->score, 1);
+
+  const struct {
+    const char* how;
+    std::function<void()> request;
+  } requests[] = {{"button", [&] { tapPauseButton(); }},
+                  {"back key", [&] { backKey(manager()); }},
+                  {"deactivate", [&] { manager().onLostFocus(); }}};
+  for (const auto& r : requests) {
+    frames(30);
+    const int score = play->score;
+    r.request();
+    ASSERT_NE(topAs<PauseState>(), nullptr) << r.how;
+    EXPECT_EQ(play->score, score) << r.how;
+    const double budget = play->tilesWay.front()->timeBeforeFall;
+    seconds(2);
+    EXPECT_EQ(play->tilesWay.front()->timeBeforeFall, budget) << r.how << ": the track stops falling";
+    backKey(manager());
+    EXPECT_NE(topAs<PauseState>(), nullptr) << "the back key does nothing on the pause screen";
+    tapRight();
+    tapRight();  // a second tap during the closing fade changes nothing
+    seconds(0.35);
+    EXPECT_NE(topAs<PauseState>(), nullptr) << r.how;
+    seconds(0.1);
+    EXPECT_EQ(top(), play) << r.how;
+    EXPECT_EQ(manager().statesCount(), 1) << r.how;
+    EXPECT_EQ(play->score, score) << r.how << ": the closing tap is not a step";
+    manager().onFocus();
+  }
+}
+
+// Home leads to the first screen through the white fade, without booking the run.
+TEST_F(PauseTest, HomeLeadsToTheFirstScreen) {
+  auto play = startRun(false);
+  tapRight();
+  tapPauseButton();
+  frames(30);
+  auto pause = topAs<PauseState>();
+  ASSERT_NE(pause, nullptr);
+  tapHomeButton();
+  ASSERT_NE(topAs<game::ShadeInState>(), nullptr);
+  seconds(0.4);
+  auto next = std::dynamic_pointer_cast<PlayState>(manager().states.front());
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next, play);
+  EXPECT_TRUE(play->isPopped());
+  EXPECT_EQ(next->score, 0);
+  EXPECT_EQ(game::GameData::getInstance().getGamesPlayed(), 0) << "the run is not booked";
+}
+
+// A home tap during the closing fade: the overlay must not pop the fade that now lies over it.
+TEST_F(PauseTest, HomeTapDuringTheClosingFade) {
+  auto play = startRun(false);
+  tapRight();
+  tapPauseButton();
+  frames(30);
+  tapRight();  // starts closing
+  frames(12);
+  tapHomeButton();
+  auto fade = topAs<game::ShadeInState>();
+  ASSERT_NE(fade, nullptr);
+  frames(12);  // the overlay's closing fade ends here
+  EXPECT_EQ(top(), fade);
+  EXPECT_FALSE(fade->isPopped());
+  seconds(0.5);
+  auto next = std::dynamic_pointer_cast<PlayState>(manager().states.front());
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next, play);
+  seconds(0.5);
+  EXPECT_EQ(manager().statesCount(), 1);
+  EXPECT_EQ(top(), next);
+}
+
+// A slide goes on under the pause screen (its hops run on the tween clock); leaving for a new run must not
+// let the old hops step the new run.
+TEST_F(PauseTest, SlideAcrossPauseHomeAndANewRun) {
+  auto play = runUntilSliding();
+  ASSERT_TRUE(play);
+  auto oldHero = play->hero;
+  tapPauseButton();
+  ASSERT_NE(topAs<PauseState>(), nullptr);
+  frames(6);
+  tapHomeButton();
+  seconds(0.4);
+  auto next = std::dynamic_pointer_cast<PlayState>(manager().states.front());
+  ASSERT_NE(next, nullptr);
+  ASSERT_NE(next, play);
+  const int oldScore = play->score;
+  seconds(2);
+  EXPECT_EQ(next->score, 0);
+  EXPECT_EQ(next->curTileIndex, 0);
+  EXPECT_EQ(next->hero->xIndex, 0);
+  EXPECT_EQ(play->score, oldScore) << "the popped run does not go on";
+  EXPECT_TRUE(Motion::getTweensOf(oldHero).empty());
+  // The new run plays normally.
+  tapRight();
+  EXPECT_EQ(next->score, 1);
+}
+
+// Every restart of a tutorial run leaves no hand animation behind.
+TEST_F(PauseTest, TutorialHandStopsWithItsRun) {
+  std::shared_ptr<PlayState> play = startRun(true);
+  for (int restart = 0; restart < 4; ++restart) {
+    frames(10);
+    auto hand = play->tutorial->hand;
+    tapRight();
+    manager().onLostFocus();  // pauses a tutorial run once a point is scored
+    manager().onFocus();
+    ASSERT_NE(topAs<PauseState>(), nullptr);
+    frames(30);
+    tapHomeButton();
+    seconds(1);
+    auto next = std::dynamic_pointer_cast<PlayState>(top());
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next, play);
+    ASSERT_TRUE(next->tutorial) << "the first screen is a tutorial run while the best score is 0";
+    EXPECT_TRUE(Motion::getTweensOf(hand->pic).empty()) << restart;
+    EXPECT_TRUE(Motion::getTweensOf(hand->wave).empty()) << restart;
+    play = next;
+    seconds(3);
+    // Only the live run's hand cycles (at most three tweens at a time): nothing piles up with restarts.
+    int most = 0;
+    for (int i = 0; i < 72; ++i) {
+      frame();
+      most = std::max(most, liveTweens());
+    }
+    EXPECT_LE(most, 3) << restart;
+  }
+}
+
+}  // namespace
