@@ -1,0 +1,329 @@
+// The play screen with the game's art, headless at a fixed 1/60 s step: a bot reads the track and taps
+// right, 15 taps a second, through runs that it ends on purpose at scores of 200, 600 and 1000 (boosts
+// included). Prints the CPU time of a frame (update and render; mean and 99th percentile), draw calls and
+// allocations per frame after warm-up, and the live display objects, game objects and tweens over 10,000
+// frames; then plays 50 short runs and 20 tutorial restarts and prints memory and live counts as they go.
+#include <malloc.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/support/CountingAllocator.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/SimpleTimeline.h"
+#include "engine/animation/Ticker.h"
+#include "engine/gpu/Engine.h"
+#include "engine/scene/DisplayObjectContainer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
+#include "game/framework/Constants.h"
+#include "game/framework/FrameworkLinks.h"
+#include "game/framework/GameData.h"
+#include "game/framework/StageMetrics.h"
+#include "game/framework/Utils.h"
+#include "game/framework/ZuGameObject.h"
+#include "game/framework/ZuResourceManager.h"
+#include "game/framework/ZuStateManager.h"
+#include "game/play/Hero.h"
+#include "game/play/PauseState.h"
+#include "game/play/PlayState.h"
+#include "game/play/Tile.h"
+#include "platform/Clock.h"
+#include "platform/filesystem/File.h"
+#include "platform/GLSurface.h"
+#include "platform/MainLoop.h"
+#include "platform/display/Stage.h"
+#include "platform/display3D/Context3D.h"
+
+namespace {
+
+// A file of the bundle's embedded folder (the bitmap-font descriptions the program compiles in).
+std::string readBundle(const std::string& name) {
+  std::ifstream in(platform::filesystem::File::applicationDirectory().resolvePath("embedded/" + name).nativePath(),
+                   std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+constexpr int kWidth = 540, kHeight = 960;
+constexpr double kStep = 1.0 / 60;
+
+double threadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+int countNodes(const engine::display::DisplayObject& node) {
+  int n = 1;
+  if (auto* c = dynamic_cast<const engine::display::DisplayObjectContainer*>(&node)) {
+    for (int i = 0; i < c->numChildren(); ++i) n += countNodes(*c->getChildAt(i));
+  }
+  return n;
+}
+
+int countTweens() {
+  int n = 0;
+  for (auto a = engine::motion::Animation::_rootTimeline->_first; a; a = a->_next) ++n;
+  return n;
+}
+
+struct Game {
+  platform::GLSurface surface{{kWidth, kHeight, true, false, "play bench"}};
+  platform::display::Stage nativeStage{&surface, kWidth, kHeight};
+  engine::core::Engine host{engine::core::RootClass::of<engine::display::Sprite>("Sprite"), &nativeStage};
+  std::shared_ptr<game::ZuStateManager> manager;
+
+  Game() {
+    platform::Clock::setFakeTime(1000);
+    for (int i = 0; i < 100 && !host.root(); ++i) {
+      platform::Clock::advanceFakeTime(2);
+      platform::MainLoop::instance().pump();
+    }
+    if (!host.root()) throw std::runtime_error("no GPU context");
+    const auto metrics = game::StageMetrics::forScreen(kWidth, kHeight);
+    game::Constants::SCREEN_HEIGHT = metrics.screenHeight;
+    game::Constants::H_DIFF = metrics.hDiff;
+    host.stage()->setStageWidth(metrics.stageWidth);
+    host.stage()->setStageHeight(metrics.stageHeight);
+    host.start();
+    game::ZuResourceManager::setEmbedded({"", readBundle("digits_font_small.xml"), readBundle("digits_font_big.xml"),
+                                           readBundle("text_font_small.xml"), readBundle("text_font_big.xml")});
+    auto& resources = game::ZuResourceManager::getInstance();
+    resources.loadAll();
+    for (int i = 0; i < 100000 && !resources.isLoaded(); ++i) {
+      platform::Clock::advanceFakeTime(1);
+      platform::MainLoop::instance().pump();
+    }
+    if (!resources.isLoaded()) throw std::runtime_error("the bundle did not load");
+    game::FrameworkLinks::get().texture = [](const std::string& name) {
+      return game::ZuResourceManager::getInstance().getTexture(name);
+    };
+    manager = game::ZuStateManager::getInstance();
+    static_cast<engine::display::Sprite*>(host.root())->addChild(manager);
+    engine::motion::Ticker::tick();
+  }
+
+  ~Game() {
+    // Screens, textures and tweens go before the GPU context does.
+    manager->removeFromParent();
+    manager.reset();
+    game::ZuStateManager::reset();
+    using engine::motion::Animation;
+    for (auto* root : {Animation::_rootTimeline.get(), Animation::_rootFramesTimeline.get()}) {
+      while (root && root->_first) root->_first->_enabled(false, false);
+    }
+    game::FrameworkLinks::reset();
+    game::ZuResourceManager::reset();
+  }
+
+  // Frames until a run that is not ending is the top screen.
+  std::shared_ptr<game::PlayState> waitForLiveRun() {
+    for (int i = 0; i < 3000; ++i) {
+      if (auto p = playOnTop(); p && !p->waitLose) return p;
+      update();
+    }
+    throw std::runtime_error("no run came back");
+  }
+
+  std::shared_ptr<game::PlayState> play() const {
+    for (const auto& s : manager->states)
+      if (auto p = std::dynamic_pointer_cast<game::PlayState>(s)) return p;
+    return nullptr;
+  }
+  // Only the screen on top takes taps; the bot waits while a fade or the pause screen is up.
+  std::shared_ptr<game::PlayState> playOnTop() const {
+    return std::dynamic_pointer_cast<game::PlayState>(manager->getTopState());
+  }
+  void tap(double x, double y) {
+    manager->onMouseDown(x, y);
+    manager->onMouseUp(x, y);
+  }
+  // The right tap for the next tile, or the wrong one.
+  void botTap(game::PlayState& p, bool right = true) {
+    const auto& next = *p.tilesWay.at(static_cast<std::size_t>(p.curTileIndex) + 1);
+    const bool jump = next.zIndex != p.hero->zIndex - 1;
+    tap(jump == right ? 100 : 600, 500);
+  }
+  void update() {
+    platform::Clock::advanceFakeTime(1000 * kStep);
+    engine::motion::Ticker::tick();
+    manager->update(kStep);
+  }
+  int gameObjects() const {
+    std::size_t n = 0;
+    for (const auto& s : manager->states) n += s->gameObjects.size();
+    return static_cast<int>(n);
+  }
+};
+
+struct Range {
+  int low = 1 << 30, high = 0;
+  void add(int v) {
+    low = std::min(low, v);
+    high = std::max(high, v);
+  }
+};
+
+void botFrames(Game& g) {
+  constexpr int kWarmup = 600, kFrames = 10000;
+  const int targets[] = {200, 600, 1000};
+  int run = 0, runs = 0, maxScore = 0, slides = 0;
+  bool wasSliding = false;
+  std::vector<double> updateMs, totalMs;
+  std::uint64_t allocations = 0, quietAllocations = 0;
+  int allocatingFrames = 0, quietFrames = 0, quietAllocating = 0;
+  double drawCalls = 0;
+  Range nodes, objects, tweens;
+  game::Utils::setSeed(21);
+  g.manager->changeState(std::make_shared<game::PlayState>(false));
+  for (int frame = 0; frame < kWarmup + kFrames; ++frame) {
+    bench::AllocationScope scope;
+    const double start = threadMs();
+    bool tapped = false;
+    if (auto p = g.playOnTop(); p && frame % 4 == 0 && !p->sliding && !p->waitLose) {
+      tapped = true;
+      if (p->score >= targets[run % 3]) {
+        g.botTap(*p, false);  // ends the run on purpose
+        maxScore = std::max(maxScore, p->score);
+        ++run;
+      } else {
+        g.botTap(*p);
+      }
+    }
+    g.update();
+    const double updated = threadMs();
+    g.host.render();
+    const double end = threadMs();
+    if (auto p = g.play()) {
+      if (p->sliding && !wasSliding) ++slides;
+      wasSliding = p->sliding;
+    }
+    if (frame < kWarmup) continue;
+    updateMs.push_back(updated - start);
+    totalMs.push_back(end - start);
+    const auto a = scope.count();
+    allocations += a;
+    allocatingFrames += a > 0;
+    // Frames without a tap, a slide step or an ending: nothing new should be made.
+    if (auto p = g.play(); !tapped && p && !p->sliding && !p->waitLose) {
+      ++quietFrames;
+      quietAllocations += a;
+      quietAllocating += a > 0;
+    }
+    drawCalls += g.host.context()->lastFrameStatistics().drawCalls;
+    if (frame % 50 == 0) {
+      nodes.add(countNodes(*g.manager));
+      objects.add(g.gameObjects());
+      tweens.add(countTweens());
+    }
+    runs = run;
+  }
+  auto mean = [](const std::vector<double>& v) {
+    double s = 0;
+    for (double x : v) s += x;
+    return s / static_cast<double>(v.size());
+  };
+  auto p99 = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(v.size() * 0.99)];
+  };
+  std::printf("bot over %d frames at 1/60 s (after %d frames of warm-up): %d runs ended on purpose, best %d, %d boost slides\n",
+              kFrames, kWarmup, runs, maxScore, slides);
+  std::printf("  CPU per frame, update + render: mean %.3f ms, p99 %.3f ms (update alone: mean %.3f ms, p99 %.3f ms)\n",
+              mean(totalMs), p99(totalMs), mean(updateMs), p99(updateMs));
+  std::printf("  draw calls per frame: %.2f\n", drawCalls / kFrames);
+  std::printf("  allocations per frame: %.2f (%d of %d frames allocate)\n", static_cast<double>(allocations) / kFrames,
+              allocatingFrames, kFrames);
+  std::printf("  frames without a tap, slide or ending: %d, allocations per frame %.2f (%d frames allocate)\n",
+              quietFrames, static_cast<double>(quietAllocations) / std::max(quietFrames, 1), quietAllocating);
+  std::printf("  live display objects %d..%d, game objects %d..%d, tweens %d..%d\n", nodes.low, nodes.high, objects.low,
+              objects.high, tweens.low, tweens.high);
+}
+
+// A run waiting for its first tap: clouds, birds, the camera and the screen's lists, frame after frame.
+void idleFrames(Game& g) {
+  game::Utils::setSeed(8);
+  g.manager->changeState(std::make_shared<game::PlayState>(false));
+  for (int i = 0; i < 120; ++i) {
+    g.update();
+    g.host.render();
+  }
+  bench::AllocationScope scope;
+  for (int i = 0; i < 600; ++i) {
+    g.update();
+    g.host.render();
+  }
+  std::printf("a run waiting for its first tap: %.2f allocations per frame over 600 frames\n", scope.count() / 600.0);
+  auto play = g.play();
+  bench::AllocationScope sorts;
+  for (int i = 0; i < 100; ++i) play->sortTiles();
+  std::printf("a depth sort of the track: %.2f allocations\n", sorts.count() / 100.0);
+}
+
+// Bytes the allocator holds for the program.
+double heapMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+void runsAndRestarts(Game& g) {
+  std::printf("50 short runs (about 20 points, then a wrong tap and the way to the next run):\n");
+  game::Utils::setSeed(5);
+  g.manager->changeState(std::make_shared<game::PlayState>(false));
+  for (int run = 1; run <= 50; ++run) {
+    auto p = g.waitForLiveRun();
+    for (int i = 0; i < 400 && !p->waitLose; ++i) {
+      if (i % 4 == 0 && !p->sliding) g.botTap(*p, p->score < 20);
+      g.update();
+      if (i % 10 == 0) g.host.render();
+    }
+    if (run % 10 == 0)
+      std::printf("  after run %2d: heap %.2f MB, display objects %d, game objects %d, tweens %d\n", run, heapMb(),
+                  countNodes(*g.manager), g.gameObjects(), countTweens());
+  }
+  std::printf("20 tutorial restarts (question button, a point, focus lost, home):\n");
+  for (int restart = 1; restart <= 20; ++restart) {
+    auto p = g.waitForLiveRun();
+    if (!p->needShowTutorial) {
+      g.tap(630, 40 + game::Constants::H_DIFF);
+      for (int i = 0; i < 60; ++i) g.update();
+      p = g.waitForLiveRun();
+    }
+    for (int i = 0; i < 60; ++i) g.update();
+    g.botTap(*p);
+    for (int i = 0; i < 30; ++i) g.update();
+    g.manager->onLostFocus();
+    g.manager->onFocus();
+    for (int i = 0; i < 30; ++i) g.update();
+    g.tap(350, 650 + game::Constants::H_DIFF);
+    for (int i = 0; i < 60; ++i) g.update();
+    g.host.render();
+    if (restart % 5 == 0)
+      std::printf("  after restart %2d: heap %.2f MB, display objects %d, game objects %d, tweens %d\n", restart,
+                  heapMb(), countNodes(*g.manager), g.gameObjects(), countTweens());
+  }
+}
+
+}  // namespace
+
+int main() {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  try {
+    Game g;
+    idleFrames(g);
+    botFrames(g);
+    runsAndRestarts(g);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "PlayBench: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
