@@ -22,6 +22,7 @@
 #include "platform/events/NativeEvent.h"
 #include "platform/geom/Rectangle.h"
 #include "platform/services/Services.h"
+#include "game/play/FirstScreen.h"
 
 namespace game {
 
@@ -126,10 +127,9 @@ void Vandor::linkFramework() {
   hooks.removeLaunchImage = [] {
     if (g_instance) g_instance->removeLaunchImage();
   };
-  // Until the play screen and the main menu exist, the first screen is a plain one.
+  // Until the main menu exists, the first screen is a run (the tutorial run while the best score is 0).
   hooks.showFirstScreen = [](bool) {
-    if (auto manager = ZuStateManager::getInstance())
-      manager->pushState(std::make_shared<ShadeInState>(std::make_shared<ZuGameState>()));
+    if (auto manager = ZuStateManager::getInstance()) manager->pushState(std::make_shared<ShadeInState>(FirstScreen::make()));
   };
   hooks.startPromotion = [] { AdsManager::getInstance().showPromoAds(); };
   ZuResourceManager::setHooks(std::move(hooks));

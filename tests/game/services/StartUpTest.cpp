@@ -89,12 +89,12 @@ class StartUpTest : public servicestest::ServicesFixture {
     if (nativeStage) nativeStage->dispatchEvent(enterFrame);
     engine::motion::Ticker::tick();
   }
-  // Frames until the first real screen is alone on the stack, at most `limit`.
+  // Frames until the first real screen (a run) is alone on the stack, at most `limit`.
   bool runUntilFirstScreen(int limit = 2000) {
     for (int i = 0; i < limit; ++i) {
       frame();
       auto manager = game::ZuStateManager::getInstance();
-      if (manager->statesCount() == 1 && manager->getTopState()->className() == "game::ZuGameState") return true;
+      if (manager->statesCount() == 1 && manager->getTopState()->className() == "game::PlayState") return true;
     }
     return false;
   }
