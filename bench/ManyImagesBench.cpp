@@ -370,10 +370,19 @@ void compare() {
   std::vector<FrameResult> frames;
   FrameResult empty;
   Spread bare;
-  const char* only = std::getenv("MANY_IMAGES_ONLY");  // "cpu" skips the GPU tables (for profiling)
+  // "cpu" keeps only the CPU table (for profiling), "empty" only the empty frames of the engine and its context.
+  const char* only = std::getenv("MANY_IMAGES_ONLY");
   const bool cpuOnly = only && std::string(only) == "cpu";
+  const bool emptyOnly = only && std::string(only) == "empty";
   {
     TestBed bed;
+    if (emptyOnly) {
+      empty = measureEngineFrames(bed, 0, kEmptyFrames);
+      bare = measureBareContext(bed);
+      std::printf("Empty frame: engine %.3f ms (%.3f-%.3f), context alone %.3f ms (%.3f-%.3f)\n", empty.ms.median,
+                  empty.ms.low, empty.ms.high, bare.median, bare.low, bare.high);
+      return;
+    }
     for (int n : counts) cpu.push_back(measureCpu(bed, n));
     if (cpuOnly) {
       for (auto& r : cpu)
