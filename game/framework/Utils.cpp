@@ -38,6 +38,7 @@ std::mt19937_64& source() {
 }
 
 const std::string kWhiteKey = "game.Utils.white";
+constexpr int kShotSize = 512;
 constexpr double kWhiteSize = 16;
 
 std::string numberText(double value) { return platform::Variant(value).toString(); }
