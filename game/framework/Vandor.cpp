@@ -87,6 +87,11 @@ Vandor::Vandor(platform::display::Stage& nativeStage) : nativeStage(nativeStage)
 
 Vandor::~Vandor() {
   nativeStage.removeEventListener(platform::events::NativeEvent::RESIZE, resizeListener);
+  // The game ends with its document: the screens and the loaded assets belong to this engine host, and
+  // must not outlive it (nor wait for the end of the process, when the application object is gone).
+  ZuStateManager::reset();
+  ZuResourceManager::reset();
+  engine.reset();
   if (g_instance == this) g_instance = nullptr;
 }
 
