@@ -8,8 +8,10 @@
 namespace platform::desktop {
 
 NativeApplication& NativeApplication::nativeApplication() {
-  static NativeApplication app;
-  return app;
+  // Never destroyed: objects that outlive main() (the game's singletons) still remove their
+  // listeners from it while the process ends.
+  static NativeApplication* app = new NativeApplication();
+  return *app;
 }
 
 void NativeApplication::exit(int errorCode) {
