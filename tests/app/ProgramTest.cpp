@@ -219,5 +219,25 @@ TEST(ProgramGame, EndingARunWritesTheProfileAndFailingServicesChangeNothingOnScr
   EXPECT_NE(start->getPixel32(90, 160), normal->getPixel32(90, 160));
 }
 
+TEST(ProgramGame, SameSeedAndTapsPlayTheSameRun) {
+  testsupport::TempFolder folder;
+  // Steps on the right half once the run is on screen.
+  folder.write("taps.txt", "200 150 160\n230 150 160\n260 150 160\n");
+  std::string shots[3];
+  for (int i = 0; i < 3; ++i) {
+    const auto shot = folder.path() / ("shot" + std::to_string(i) + ".png");
+    std::vector<std::string> args = {"--headless", "--seed", "11", "--frames", "300", "--size", "180x320",
+                                     "--data-dir", (folder.path() / ("data" + std::to_string(i))).string(),
+                                     "--screenshot", shot.string()};
+    if (i < 2) args.insert(args.end(), {"--taps", (folder.path() / "taps.txt").string()});
+    ProgramRun run(folder, args, kNoDisplay);
+    ASSERT_EQ(run.wait(), 0) << run.stderrText();
+    shots[i] = folder.read(shot.filename());
+  }
+  ASSERT_FALSE(shots[0].empty());
+  EXPECT_TRUE(shots[0] == shots[1]);
+  EXPECT_FALSE(shots[0] == shots[2]) << "the taps moved the figure";
+}
+
 }  // namespace
 #endif

@@ -4,6 +4,7 @@
 #include "platform/services/LinkOpener.h"
 #include "platform/services/Settings.h"
 #include "platform/services/testing/RecordingServices.h"
+#include "platform/system/Capabilities.h"
 #include "tests/support/TempFolder.h"
 
 using platform::services::LinkOpener;
@@ -79,6 +80,37 @@ TEST(ServicesTest, MissingServicesFailAndFakesRecordAndFailOnDemand) {
     EXPECT_TRUE(services.settings().failStore);
   }
   EXPECT_THROW(services.linkOpener(), platform::IllegalOperationError);
+}
+
+}  // namespace
+
+namespace {
+
+// The user's language: LC_ALL and LC_MESSAGES first, then the system's preferred locales (LANGUAGE,
+// LANG), as the bare code.
+TEST(CapabilitiesLanguageTest, ComesFromTheLocaleVariablesInTheirOrder) {
+  struct Case {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    const char* expected;
+  } cases[] = {{"ru_RU.UTF-8", "fr_FR", "de_DE", "ru"},
+               {nullptr, "fr_FR.UTF-8", "de_DE", "fr"},
+               {nullptr, nullptr, "pt_BR.UTF-8", "pt"},
+               {nullptr, nullptr, "C", "en"}};
+  const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : names)
+    if (const char* v = std::getenv(name)) saved.emplace_back(name, v);
+  for (const auto& c : cases) {
+    for (const char* name : names) ::unsetenv(name);
+    if (c.lcAll) ::setenv("LC_ALL", c.lcAll, 1);
+    if (c.lcMessages) ::setenv("LC_MESSAGES", c.lcMessages, 1);
+    if (c.lang) ::setenv("LANG", c.lang, 1);
+    EXPECT_EQ(platform::system::Capabilities::systemLanguage(), c.expected) << c.expected;
+  }
+  for (const char* name : names) ::unsetenv(name);
+  for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
 }
 
 }  // namespace
