@@ -20,6 +20,7 @@
 #include "game/framework/ZuGameState.h"
 #include "game/framework/ZuStateManager.h"
 #include "game/framework/ZuStringManager.h"
+#include "game/play/PlayState.h"
 #include "platform/Log.h"
 #include "platform/Variant.h"
 #include "platform/Errors.h"
@@ -168,7 +169,7 @@ std::shared_ptr<platform::display::BitmapData> Utils::drawObjectToBitmapData(
 }
 
 std::shared_ptr<platform::display::BitmapData> Utils::generateScreenShot(int score) {
-  return generateScreenShot(score, 0, GameData::getInstance().getCurrentRagdollID());
+  return generateScreenShot(score, PlayState::lastSetting(), GameData::getInstance().getCurrentRagdollID());
 }
 
 std::shared_ptr<platform::display::BitmapData> Utils::generateScreenShot(int score, int setting, int characterId) {

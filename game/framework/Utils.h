@@ -79,7 +79,7 @@ class Utils {
       const std::shared_ptr<engine::display::DisplayObject>& obj);
   // The shared picture of a run: 512 × 512 opaque pixels of the middle of a scene of the background
   // setting, a cloud, six tiles, the selected character and the score. The one-argument form takes the
-  // first setting and the selected character.
+  // setting of the most recent play screen (the first before any) and the selected character.
   static std::shared_ptr<platform::display::BitmapData> generateScreenShot(int score);
   static std::shared_ptr<platform::display::BitmapData> generateScreenShot(int score, int setting, int characterId);
 

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "engine/scene/Stage.h"
 #include "game/framework/Constants.h"
+#include "game/framework/FrameworkLinks.h"
+#include "game/framework/ZuResourceManager.h"
+#include "game/framework/ZuSoundManager.h"
+#include "platform/Clock.h"
+#include "platform/MainLoop.h"
 #include "game/framework/Utils.h"
 #include "game/framework/ZuStringManager.h"
 #include "platform/display/BitmapData.h"
@@ -113,6 +120,39 @@ TEST_F(UtilsServicesTest, ScreenshotShowsTheMiddleOfTheSceneOneUnitPerPixel) {
   EXPECT_EQ(shot->getPixel(430, 294), 0xff0000u) << "the tile at (524, 378)";
   EXPECT_EQ(shot->getPixel(56, 416), 0x0000ffu) << "the background at (150, 500)";
   EXPECT_EQ(engine->stage()->numChildren(), 1) << "only the root: the scene left the stage";
+}
+
+// The share picture with the game's own art and fonts, to look at.
+TEST_F(UtilsServicesTest, SharePictureWithTheGameArt) {
+  if (!std::getenv("DRIFTON_TEST_SHOTS")) GTEST_SKIP() << "set DRIFTON_TEST_SHOTS to a folder to get the picture";
+  auto embedded = [](const std::string& name) {
+    std::ifstream in(std::string(DRIFTON_SOURCE_DIR) + "/bundle/embedded/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  game::ZuResourceManager::reset();
+  game::ZuResourceManager::setHooks({[] {}, [](bool) {}, [] {}});
+  game::ZuResourceManager::setEmbedded({embedded("preload.png"), embedded("digits_font_small.xml"),
+                                        embedded("digits_font_big.xml"), embedded("text_font_small.xml"),
+                                        embedded("text_font_big.xml")});
+  auto& resources = game::ZuResourceManager::getInstance();
+  game::FrameworkLinks::reset();
+  auto& links = game::FrameworkLinks::get();
+  links.playSound = nullptr;
+  links.startLoading = nullptr;
+  resources.loadAll();
+  for (int i = 0; i < 5000 && !resources.isLoaded(); ++i) {
+    platform::Clock::advanceFakeTime(2);
+    platform::MainLoop::instance().pump();
+  }
+  ASSERT_TRUE(resources.isLoaded());
+  for (int setting : {0, 3}) {
+    auto shot = Utils::generateScreenShot(148, setting, 7);
+    keepPicture("share_picture_setting_" + std::to_string(setting), *shot);
+  }
+  game::ZuSoundManager::reset();
+  game::ZuResourceManager::setHooks({});
+  game::ZuResourceManager::setEmbedded({});
+  game::ZuResourceManager::reset();
 }
 
 }  // namespace
