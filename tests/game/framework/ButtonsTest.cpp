@@ -164,6 +164,8 @@ TEST_F(ButtonsTest, FlatAndSoundButtonsActOnTouchDown) {
   screen->onMouseDown(100, 0);
   EXPECT_EQ(fired, 1);
   EXPECT_TRUE(ZuGUIObject::wasHandlerThisFrame) << "the screen's own reaction is skipped";
+  screen->onMouseMove(300, 0);
+  EXPECT_TRUE(ZuGUIObject::wasHandlerThisFrame) << "a move never clears the flag";
   screen->onMouseUp(100, 0);
   EXPECT_EQ(fired, 1);
 

@@ -169,6 +169,21 @@ TEST_F(StateManagerTest, OnTheStageItListensAndShowsTheLoadingScreen) {
   EXPECT_EQ(exits, 1);
 }
 
+TEST_F(StateManagerTest, TimeScaleKeysOnlyInDebugBuilds) {
+  auto a = state("a");
+  manager().pushState(a);
+  manager().onKeyDown(65);
+#ifdef NDEBUG
+  EXPECT_EQ(manager().timeDevider, 1);
+#else
+  EXPECT_EQ(manager().timeDevider, 5);
+#endif
+  engineFrame(0.05);
+  EXPECT_DOUBLE_EQ(a->lastLogicDt, 0.05 / manager().timeDevider);
+  manager().onKeyUp(65);
+  EXPECT_EQ(manager().timeDevider, 1);
+}
+
 TEST_F(StateManagerTest, BackKeyWithoutScreensStillSuppressesThePlatformAction) {
   platform::events::KeyboardEvent back("keyDown", 0, platform::events::Keyboard::BACK);
   manager().onNativeKeyDown(back);
