@@ -73,6 +73,9 @@ class StartUpTest : public servicestest::ServicesFixture {
     using engine::motion::Animation;
     for (auto* root : {Animation::_rootTimeline.get(), Animation::_rootFramesTimeline.get()})
       while (root && root->_first) root->_first->_enabled(false, false);
+    // Killed tweens keep their targets until the library's sweep, every 60th tick: run it while the
+    // window they were drawn on still exists.
+    for (int i = 0; i < 60; ++i) frame();
     nativeStage.reset();
     surface.reset();
     platform::MainLoop::instance().clear();
