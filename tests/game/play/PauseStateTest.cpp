@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/animation/Motion.h"
 #include "game/framework/ShadeInState.h"
 #include "game/framework/ShadeOutState.h"
@@ -169,6 +171,43 @@ TEST_F(PauseTest, TutorialHandStopsWithItsRun) {
     }
     EXPECT_LE(most, 3) << restart;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A restless player: taps anywhere, the pause and home buttons, the back key and focus changes at random
+// moments across many runs. Nothing may reach a screen that is gone (the sanitizer build watches).
+TEST_F(PauseTest, RestlessPlayerAcrossManyRuns) {
+  startRun(false, 3);
+  std::mt19937 random(17);
+  int runs = 0;
+  std::shared_ptr<game::ZuGameState> last;
+  for (int f = 0; f < 2500; ++f) {
+    switch (random() % 12) {
+      case 0: tapLeft(); break;
+      case 1: tapRight(); break;
+      case 2: tapPauseButton(); break;
+      case 3: tapHomeButton(); break;
+      case 4: tap(630, stageY(40)); break;
+      case 5: backKey(manager()); break;
+      case 6:
+        manager().onLostFocus();
+        manager().onFocus();
+        break;
+      case 7:
+        if (auto play = topAs<PlayState>(); play && !play->waitLose && !play->sliding) botTap(*play);
+        break;
+      default: break;
+    }
+    frame();
+    auto first = manager().states.empty() ? nullptr : manager().states.front();
+    if (first != last && std::dynamic_pointer_cast<PlayState>(first)) ++runs;
+    last = first;
+  }
+  EXPECT_GT(runs, 3);
+  EXPECT_GT(manager().statesCount(), 0);
 }
 
 }  // namespace
