@@ -162,7 +162,9 @@ bool jpegReadHeader(jpeg_decompress_struct& cinfo, JpegError& error, const std::
   // Bounds the coefficient buffers of a progressive picture; past it the library fails (no backing store).
   cinfo.mem->max_memory_to_use = 768L * 1024 * 1024;
   jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_EXT_RGBA;
+  // CMYK pictures come out as CMYK (made RGB below); everything else the library turns into RGBA.
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
   return true;
 }
 
@@ -181,6 +183,17 @@ bool jpegReadRows(jpeg_decompress_struct& cinfo, JpegError& error, std::uint8_t*
   return true;
 }
 
+// CMYK as Adobe's tools store it (inverted: 255 is no ink) to opaque RGB.
+void cmykToRgba(std::vector<std::uint8_t>& pixels) {
+  for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+    const unsigned k = pixels[i + 3];
+    pixels[i] = std::uint8_t(pixels[i] * k / 255);
+    pixels[i + 1] = std::uint8_t(pixels[i + 1] * k / 255);
+    pixels[i + 2] = std::uint8_t(pixels[i + 2] * k / 255);
+    pixels[i + 3] = 0xFF;
+  }
+}
+
 struct JpegScope {
   jpeg_decompress_struct& cinfo;
   ~JpegScope() { jpeg_destroy_decompress(&cinfo); }
@@ -197,6 +210,7 @@ std::shared_ptr<BitmapData> decodeJpeg(const std::uint8_t* bytes, std::size_t co
   checkSize(cinfo.image_width, cinfo.image_height);
   std::vector<std::uint8_t> rgba(std::size_t(cinfo.image_width) * cinfo.image_height * 4);
   if (!jpegReadRows(cinfo, error, rgba.data())) notDecoded(error.message);
+  if (cinfo.out_color_space == JCS_CMYK) cmykToRgba(rgba);
   return fromRgba(rgba, cinfo.image_width, cinfo.image_height);
 }
 
