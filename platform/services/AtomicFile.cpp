@@ -103,6 +103,18 @@ std::string AtomicFile::read(const fs::path& file) {
   return bytes;
 }
 
+fs::path AtomicFile::keepAside(const fs::path& file) {
+  for (int n = 1;; ++n) {
+    fs::path aside = file;
+    aside += ".corrupt-" + std::to_string(n);
+    std::error_code ec;
+    if (fs::exists(aside, ec)) continue;
+    fs::rename(file, aside, ec);
+    if (ec) throw IOError("Cannot move the damaged file " + file.string() + " aside: " + ec.message());
+    return aside;
+  }
+}
+
 void AtomicFile::setBeforeRenameHook(std::function<void()> hook) { beforeRenameHook() = std::move(hook); }
 
 }  // namespace platform::services

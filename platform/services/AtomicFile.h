@@ -20,6 +20,10 @@ class AtomicFile {
   // Whole contents of `file`; throws IOError when it exists but cannot be read; "" when missing.
   static std::string read(const std::filesystem::path& file);
 
+  // Moves a damaged `file` out of the way, to "<file>.corrupt-N" with the first free N, and returns
+  // that name; throws IOError when it cannot be moved.
+  static std::filesystem::path keepAside(const std::filesystem::path& file);
+
   // Runs between the complete temporary file and the rename (tests stop a write there).
   static void setBeforeRenameHook(std::function<void()> hook);
 };

@@ -37,15 +37,6 @@ fs::path storeFolder(const fs::path& dataFolder, const std::string& localPath) {
   return folder;
 }
 
-fs::path asideName(const fs::path& file) {
-  for (int n = 1;; ++n) {
-    fs::path candidate = file;
-    candidate += ".corrupt-" + std::to_string(n);
-    std::error_code ec;
-    if (!fs::exists(candidate, ec)) return candidate;
-  }
-}
-
 }  // namespace
 
 std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name, const std::string& localPath) {
@@ -82,9 +73,7 @@ void SharedObject::load() {
     return;
   }
   // Keep the damaged file for whoever wants to look at it; the store starts empty.
-  fs::path aside = asideName(mFile);
-  fs::rename(mFile, aside, ec);
-  if (ec) throw IOError("Cannot move the damaged store " + mFile.string() + " aside: " + ec.message());
+  const fs::path aside = AtomicFile::keepAside(mFile);
   trace("[Store] " + mFile.filename().string() + " could not be read; kept as " + aside.filename().string() +
         ", starting empty");
 }

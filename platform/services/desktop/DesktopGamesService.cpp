@@ -78,15 +78,20 @@ bool DesktopGamesService::isSignedIn() {
 }
 
 VariantMap DesktopGamesService::read() const {
+  // A file that cannot be read fails the call, so nothing overwrites what is in it.
+  const std::string bytes = AtomicFile::read(file());
+  if (bytes.empty()) return {};
   Variant root;
   try {
-    const std::string bytes = AtomicFile::read(file());
-    if (!bytes.empty()) root = Json::parse(bytes);
+    root = Json::parse(bytes);
   } catch (const Error&) {
     root = Variant();
   }
-  if (!root.isMap()) return {};
-  return *root.mapPtr();
+  if (root.isMap()) return *root.mapPtr();
+  // A damaged file is kept for whoever wants to look at it; the scores start again.
+  const auto aside = AtomicFile::keepAside(file());
+  trace("[Games] " + file().filename().string() + " could not be read; kept as " + aside.filename().string());
+  return {};
 }
 
 void DesktopGamesService::reportScore(const std::string& leaderboard, int score, int context) {

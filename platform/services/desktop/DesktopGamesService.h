@@ -37,7 +37,8 @@ class DesktopGamesService : public GamesService, public std::enable_shared_from_
  private:
   void check() const;
   void requireSignedIn() const;
-  // The stored boards and achievements (empty maps when the file is missing or unreadable).
+  // The stored boards and achievements: empty when the file is missing, or damaged (it is then kept
+  // aside). Throws IOError when it cannot be read.
   VariantMap read() const;
   void showList(const std::string& title, const std::vector<std::string>& lines);
 

@@ -227,6 +227,12 @@ TEST_F(DesktopServicesTest, GamesServiceSignsInLaterKeepsBestsAndShowsItsLists) 
   EXPECT_EQ(stored.mapPtr()->get("leaderboards").mapPtr()->get("best_players").toNumber(), 40);
   EXPECT_EQ(stored.mapPtr()->get("achievements").mapPtr()->get("ACHIEVEMENT_SCORE_50").toNumber(), 50);
 
+  // A damaged file is kept, and the scores start again beside it.
+  folder.write("games.json", "{\"leaderboards\": ");
+  games->reportScore("best_players", 7);
+  EXPECT_EQ(folder.read("games.json.corrupt-1"), "{\"leaderboards\": ");
+  EXPECT_EQ(Json::parse(folder.read("games.json")).mapPtr()->get("leaderboards").mapPtr()->get("best_players").toNumber(), 7);
+
   games->showLeaderboard("best_players", GamesService::ALL_TIME);
   EXPECT_TRUE(overlay->panelShown());
   EXPECT_FALSE(tap());
