@@ -30,6 +30,8 @@ class AdsManager {
   bool canGiveFreeCoins();
   // `func` runs once, after the reward was paid and saved, when the video was watched to its end.
   void showMotivatedVideo(std::function<void()> func);
+  // Drops the callback of a video still running (its screen is going); the reward is still paid.
+  void forgetMotivatedVideo() { motivatedVideoCallBack = nullptr; }
   void onMouseDown();
   void showPromoAds();
 
