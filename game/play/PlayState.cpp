@@ -26,7 +26,7 @@
 #include "game/play/Bird.h"
 #include "game/play/Camera.h"
 #include "game/play/Cloud.h"
-#include "game/play/FirstScreen.h"
+#include "game/menus/LoseState.h"
 #include "game/play/Hero.h"
 #include "game/play/NewBestEffect.h"
 #include "game/play/PauseState.h"
@@ -546,8 +546,7 @@ void PlayState::runLoseAnim() {
 }
 
 void PlayState::onEndLoseTime() {
-  // The end-of-run screen comes with the menus; until then the run leads back to the first screen.
-  ZuStateManager::getInstance()->pushState(std::make_shared<ShadeInState>(FirstScreen::make()));
+  ZuStateManager::getInstance()->pushState(std::make_shared<LoseState>(score, coinsCollected, scoreLabel));
 }
 
 }  // namespace game

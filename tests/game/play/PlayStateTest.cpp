@@ -8,6 +8,7 @@
 #include "game/framework/ZuFlatButton.h"
 #include "game/framework/ZuImage.h"
 #include "game/framework/ZuLabel2.h"
+#include "game/menus/LoseState.h"
 #include "game/play/Hero.h"
 #include "game/play/HandAnim.h"
 #include "game/play/PauseState.h"
@@ -109,7 +110,7 @@ TEST_F(PlayStateTest, NormalRunFirstTapThenWrongTap) {
   EXPECT_TRUE(play->tilesWay.empty());
   EXPECT_TRUE(play->hero->hidding);
   seconds(1.6);
-  EXPECT_NE(topAs<game::ShadeInState>(), nullptr) << "the run hands over after 2.4 s";
+  EXPECT_NE(topAs<game::LoseState>(), nullptr) << "the run hands over after 2.4 s";
 }
 
 // Letting the oldest tiles fall until the hero's own tile goes ends the run by a fall.
@@ -125,7 +126,7 @@ TEST_F(PlayStateTest, StandingStillLosesByAFall) {
   EXPECT_TRUE(play->hero->hidding);
   EXPECT_TRUE(play->tilesWay.empty());
   n = 0;
-  for (; !topAs<game::ShadeInState>() && n < 600; ++n) frame();
+  for (; !topAs<game::LoseState>() && n < 600; ++n) frame();
   EXPECT_NEAR(n * kStep, 1.8, 0.05);
 }
 
