@@ -68,11 +68,18 @@ void LoseState::init() {
   bestLabel->setY(175);
   fadeIn(bestLabel, 0.5, 0.3);
 
+  const double bestWidth = bestLabel->getTextWidth();
+  const double bestScale = bestWidth > BEST_LINE_WIDTH ? BEST_LINE_WIDTH / bestWidth : 1;
+  bestLabel->setScaleX(bestScale);
+  bestLabel->setScaleY(bestScale);
+
   if (newHighScore) {
     newBestLabel = std::make_shared<ZuLabel>(bestText, Fonts::LOSE_TEXT_HIGHLIGHT, "center", 630, 2);
     addChild(newBestLabel);
     newBestLabel->setX(350);
     newBestLabel->setY(175);
+    newBestLabel->setScaleX(bestScale);
+    newBestLabel->setScaleY(bestScale);
     newBestLabel->setAlpha(0);
   }
 

@@ -22,6 +22,9 @@ class LoseState : public ZuGameState {
   static constexpr double OFFER_DELAY = 1.4;
   static constexpr int SHARE_MIN_SCORE = 130;
   static constexpr int REWARD_COINS = 20;
+  // The best-score line and its highlighted copy shrink alike to fit between the like and free-coins
+  // buttons that slide in beside them.
+  static constexpr double BEST_LINE_WIDTH = 300;
 
   LoseState(double score, double coins, std::shared_ptr<ZuLabel2> label);
   std::string className() const override { return "game::LoseState"; }
