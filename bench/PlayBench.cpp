@@ -279,18 +279,25 @@ void runsAndRestarts(Game& g) {
   g.manager->changeState(std::make_shared<game::PlayState>(false));
   for (int run = 1; run <= 50; ++run) {
     auto p = g.waitForLiveRun();
+    // Sampled at the same moment of every tenth run: a new run on screen, before its first tap.
+    if (run % 10 == 1)
+      std::printf("  run %2d starting: heap %.2f MB, display objects %d, game objects %d, tweens %d\n", run, heapMb(),
+                  countNodes(*g.manager), g.gameObjects(), countTweens());
     for (int i = 0; i < 400 && !p->waitLose; ++i) {
       if (i % 4 == 0 && !p->sliding) g.botTap(*p, p->score < 20);
       g.update();
       if (i % 10 == 0) g.host.render();
     }
-    if (run % 10 == 0)
-      std::printf("  after run %2d: heap %.2f MB, display objects %d, game objects %d, tweens %d\n", run, heapMb(),
-                  countNodes(*g.manager), g.gameObjects(), countTweens());
   }
+  g.waitForLiveRun();
+  std::printf("  run 51 starting: heap %.2f MB, display objects %d, game objects %d, tweens %d\n", heapMb(),
+              countNodes(*g.manager), g.gameObjects(), countTweens());
   std::printf("20 tutorial restarts (question button, a point, focus lost, home):\n");
   for (int restart = 1; restart <= 20; ++restart) {
     auto p = g.waitForLiveRun();
+    if (restart % 5 == 1)
+      std::printf("  restart %2d: heap %.2f MB, display objects %d, game objects %d, tweens %d\n", restart, heapMb(),
+                  countNodes(*g.manager), g.gameObjects(), countTweens());
     if (!p->needShowTutorial) {
       g.tap(630, 40 + game::Constants::H_DIFF);
       for (int i = 0; i < 60; ++i) g.update();
@@ -305,10 +312,10 @@ void runsAndRestarts(Game& g) {
     g.tap(350, 650 + game::Constants::H_DIFF);
     for (int i = 0; i < 60; ++i) g.update();
     g.host.render();
-    if (restart % 5 == 0)
-      std::printf("  after restart %2d: heap %.2f MB, display objects %d, game objects %d, tweens %d\n", restart,
-                  heapMb(), countNodes(*g.manager), g.gameObjects(), countTweens());
   }
+  g.waitForLiveRun();
+  std::printf("  after restart 20: heap %.2f MB, display objects %d, game objects %d, tweens %d\n", heapMb(),
+              countNodes(*g.manager), g.gameObjects(), countTweens());
 }
 
 }  // namespace
