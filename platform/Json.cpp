@@ -41,6 +41,8 @@ Json_t fromVariant(const Variant& v, int depth) {
     case Variant::Type::Number: {
       double n = v.toNumber();
       if (!std::isfinite(n)) return nullptr;
+      // Whole numbers print without a fraction, as the original's JSON does ("40", not "40.0").
+      if (n == std::trunc(n) && std::fabs(n) <= 9007199254740992.0) return static_cast<std::int64_t>(n);
       return n;
     }
     case Variant::Type::String: return v.string();

@@ -36,6 +36,8 @@ TEST_F(SharedObjectTest, RoundTripKeepsKeysOrderAndTypesInAUserOnlyFile) {
   EXPECT_EQ(store->flush(0), SharedObject::FLUSHED);
   store->close();
 
+  EXPECT_EQ(folder.read("stores/profile.json"), R"({"bestScore":40,"name":"ann","sound":false,"chars":[0,3,35]})");
+
   struct stat info {};
   ASSERT_EQ(::stat((folder.path() / "stores/profile.json").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
