@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -103,6 +104,8 @@ int Program::run() {
     }
   }
   if (!platform::NativeWindow::displayAvailable(cl.headless, why)) return fail(3, why);
+  // A run without a window makes no sound either.
+  if (cl.headless && !std::getenv("SDL_AUDIODRIVER")) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
 
   std::filesystem::path dataFolder =
       cl.dataDir.empty() ? platform::services::desktop::DesktopServices::defaultDataFolder() : std::filesystem::path(cl.dataDir);
@@ -166,14 +169,21 @@ int Program::run() {
       demoHost->start();
     }
 
-    window.run(cl.frames, [&](int done) {
-      taps.forFrame(done, [&](const TapScript::Tap& tap) {
-        for (const char* type : {platform::events::MouseEvent::MOUSE_DOWN, platform::events::MouseEvent::MOUSE_UP}) {
-          platform::events::MouseEvent event(type, tap.x, tap.y, type == platform::events::MouseEvent::MOUSE_DOWN);
-          window.stage().dispatchEvent(event);
-        }
+    try {
+      window.run(cl.frames, [&](int done) {
+        taps.forFrame(done, [&](const TapScript::Tap& tap) {
+          for (const char* type :
+               {platform::events::MouseEvent::MOUSE_DOWN, platform::events::MouseEvent::MOUSE_UP}) {
+            platform::events::MouseEvent event(type, tap.x, tap.y, type == platform::events::MouseEvent::MOUSE_DOWN);
+            window.stage().dispatchEvent(event);
+          }
+        });
       });
-    });
+    } catch (...) {
+      // Even a run that fails saves what lives only in memory before it stops.
+      window.close();
+      throw;
+    }
     // A counted run ends as a closed window does.
     window.close();
     if (!cl.screenshot.empty()) saveScreenshot(window, cl.screenshot);
