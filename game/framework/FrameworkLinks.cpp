@@ -1,6 +1,7 @@
 #include "game/framework/FrameworkLinks.h"
 
 #include "engine/gpu/Texture.h"
+#include "game/framework/GameData.h"
 #include "game/framework/ZuResourceManager.h"
 #include "game/framework/ZuSoundManager.h"
 
@@ -14,6 +15,7 @@ FrameworkLinks connected() {
   links.playSound = [](const std::string& key, double volume) { ZuSoundManager::getInstance().play(key, volume); };
   links.onLostFocus = [] { ZuSoundManager::getInstance().onLostFocus(); };
   links.onFocus = [] { ZuSoundManager::getInstance().onFocus(); };
+  links.onExit = [] { GameData::getInstance().save(); };
   links.startLoading = [] { ZuResourceManager::getInstance().loadAll(); };
   return links;
 }

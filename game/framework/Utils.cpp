@@ -24,6 +24,7 @@
 #include "platform/Log.h"
 #include "platform/Variant.h"
 #include "platform/Errors.h"
+#include "platform/desktop/NativeApplication.h"
 #include "platform/display/BitmapData.h"
 #include "platform/geom/Matrix.h"
 #include "platform/services/Services.h"
@@ -323,5 +324,7 @@ void Utils::showDebug() {
 std::string Utils::getAndroidAchievementID(const std::string& id) {
   return id == Constants::ACHIEVEMENT_SCORE_50 ? Constants::ACHIEVEMENT_SCORE_50_ANDROID_ID : id;
 }
+
+void Utils::exitApplication(int code) { platform::desktop::NativeApplication::nativeApplication().exit(code); }
 
 }  // namespace game

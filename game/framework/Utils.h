@@ -102,6 +102,10 @@ class Utils {
   // The other store's achievement id (this configuration keeps the id).
   static std::string getAndroidAchievementID(const std::string& id);
 
+  // Quits the application as closing its window does: "exiting" goes out first, so everything kept on
+  // exit (the profile, the stores) is written before the program ends with `code`.
+  static void exitApplication(int code = 0);
+
   // Debug notes: `log` discards them, as screens only pass failure notes to it.
   static void log(const std::string& text) {}
   static void clearLog() { debugData.clear(); }

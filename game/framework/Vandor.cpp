@@ -12,6 +12,7 @@
 #include "game/framework/ZuSoundManager.h"
 #include "game/framework/ZuStateManager.h"
 #include "game/framework/ZuStringManager.h"
+#include "game/menus/MainState.h"
 #include "game/services/AchievementsManager.h"
 #include "game/services/AdsManager.h"
 #include "platform/Log.h"
@@ -22,7 +23,6 @@
 #include "platform/events/NativeEvent.h"
 #include "platform/geom/Rectangle.h"
 #include "platform/services/Services.h"
-#include "game/play/FirstScreen.h"
 
 namespace game {
 
@@ -132,9 +132,9 @@ void Vandor::linkFramework() {
   hooks.removeLaunchImage = [] {
     if (g_instance) g_instance->removeLaunchImage();
   };
-  // Until the main menu exists, the first screen is a run (the tutorial run while the best score is 0).
-  hooks.showFirstScreen = [](bool) {
-    if (auto manager = ZuStateManager::getInstance()) manager->pushState(std::make_shared<ShadeInState>(FirstScreen::make()));
+  hooks.showFirstScreen = [](bool firstGame) {
+    if (auto manager = ZuStateManager::getInstance())
+      manager->pushState(std::make_shared<ShadeInState>(MainState::firstScreen(firstGame)));
   };
   hooks.startPromotion = [] { AdsManager::getInstance().showPromoAds(); };
   ZuResourceManager::setHooks(std::move(hooks));
