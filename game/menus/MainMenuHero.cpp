@@ -34,6 +34,22 @@ MainMenuHero::MainMenuHero() {
   container->addChild(pic);
 
   if (const CharDef* def = data.getCurrentCharDef()) shadowScaleFactor = def->shadowScale;
+  lowHop = makeHop(Constants::JUMP_HEIGHT, Constants::JUMP_TIME);
+  highHop = makeHop(Constants::HIGH_JUMP_HEIGHT, Constants::JUMP_TIME * 1.3);
+}
+
+// A hop never played still waits, paused, on the library's root timeline.
+MainMenuHero::~MainMenuHero() {
+  lowHop->kill();
+  highHop->kill();
+}
+
+// The hop's tweens target the picture, so popping the menu kills them with its subtree.
+std::shared_ptr<Timeline> MainMenuHero::makeHop(double height, double time) {
+  auto hop = Timeline::create(Vars().paused(true));
+  hop->to(pic, time / 2, Vars().set("y", -height).ease(Cubic::easeOut));
+  hop->to(pic, time / 2, Vars().set("y", 0).ease(Cubic::easeIn));
+  return hop;
 }
 
 void MainMenuHero::updateLogic(double dt) {
@@ -46,12 +62,7 @@ void MainMenuHero::updateLogic(double dt) {
   if (liveTime > 1.2) {
     liveTime = 0;
     const bool low = Utils::random() >= 0.5;
-    const double h = low ? Constants::JUMP_HEIGHT : Constants::HIGH_JUMP_HEIGHT;
-    const double T = low ? Constants::JUMP_TIME : Constants::JUMP_TIME * 1.3;
-    // The hop's tweens target the picture, so popping the menu kills them with its subtree.
-    auto hop = Timeline::create();
-    hop->to(pic, T / 2, Vars().set("y", -h).ease(Cubic::easeOut));
-    hop->to(pic, T / 2, Vars().set("y", 0).ease(Cubic::easeIn));
+    (low ? lowHop : highHop)->restart();
   }
 }
 

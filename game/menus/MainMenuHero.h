@@ -4,6 +4,10 @@
 
 #include "game/framework/ZuGameObject.h"
 
+namespace engine::motion {
+class Timeline;
+}
+
 namespace game {
 
 class ZuContainer;
@@ -14,6 +18,7 @@ class ZuImage;
 class MainMenuHero : public ZuGameObject {
  public:
   MainMenuHero();
+  ~MainMenuHero() override;
   std::string className() const override { return "game::MainMenuHero"; }
 
   void updateLogic(double dt) override;
@@ -22,6 +27,13 @@ class MainMenuHero : public ZuGameObject {
   double shadowScaleFactor = 1;
   std::shared_ptr<ZuContainer> container;
   std::shared_ptr<ZuImage> pic;
+
+ private:
+  std::shared_ptr<engine::motion::Timeline> makeHop(double height, double time);
+
+  // Built once and replayed, so an idle menu allocates nothing for its hops.
+  std::shared_ptr<engine::motion::Timeline> lowHop;
+  std::shared_ptr<engine::motion::Timeline> highHop;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,20 +120,38 @@ TEST_F(MainStateTest, TapToPlayPulsesAndTheFigureHops) {
   EXPECT_NEAR(menu->tapToPlay->scaleX(), 1 + 0.03 * std::sin(5 * menu->liveTime), 1e-12);
   EXPECT_GT(menu->tapToPlay->scaleX(), 1.02);
 
-  // No hop before 1.2 s; one of 15 or 50 units after it, back on the tile within 0.26 s.
+  // No hop before 1.2 s; then one every 1.2 s (and a frame), 15 or 50 units high, back on the tile
+  // within 0.26 s; over eight hops both heights come.
   seconds(0.85);
   EXPECT_EQ(figure->pic->y(), 0);
-  double highest = 0;
-  for (int i = 0; i < 30; ++i) {
+  struct Hop {
+    int start = 0, frames = 0;
+    double highest = 0;
+  };
+  std::vector<Hop> hops;
+  for (int i = 0; i < 8 * 73; ++i) {
     frame();
-    highest = std::min(highest, figure->pic->y());
-    if (figure->pic->y() < 0) {
+    const double y = figure->pic->y();
+    if (y < 0) {
+      if (hops.empty() || hops.back().start + hops.back().frames != i) hops.push_back({i, 0, 0});
+      ++hops.back().frames;
+      hops.back().highest = std::min(hops.back().highest, y);
       const double f = figure->shadowScaleFactor;
-      EXPECT_NEAR(figure->shadow->scaleX(), f + figure->pic->y() / 50 * 0.4 * f, 0.05);
+      EXPECT_NEAR(figure->shadow->scaleX(), f + y / 50 * 0.4 * f, 1e-9);
     }
   }
-  EXPECT_TRUE(std::abs(highest + 15) < 1 || std::abs(highest + 50) < 1) << highest;
-  EXPECT_EQ(figure->pic->y(), 0);
+  ASSERT_GE(hops.size(), 7u);
+  std::set<long> heights;
+  for (std::size_t h = 0; h < hops.size(); ++h) {
+    EXPECT_TRUE(std::abs(hops[h].highest + 15) < 1 || std::abs(hops[h].highest + 50) < 1) << h << ": "
+                                                                                           << hops[h].highest;
+    EXPECT_LE(hops[h].frames, 16) << h;
+    if (h > 0) {
+      EXPECT_NEAR(hops[h].start - hops[h - 1].start, 72.5, 1) << h;
+    }
+    heights.insert(std::lround(-hops[h].highest));
+  }
+  EXPECT_EQ(heights.size(), 2u);
 }
 
 TEST_F(MainStateTest, SettingsSlideOutAndBackWithTheirTimings) {
