@@ -92,12 +92,13 @@ class StartUpTest : public servicestest::ServicesFixture {
     if (nativeStage) nativeStage->dispatchEvent(enterFrame);
     engine::motion::Ticker::tick();
   }
-  // Frames until the first real screen (a run) is alone on the stack, at most `limit`.
-  bool runUntilFirstScreen(int limit = 2000) {
+  // Frames until the first real screen is alone on the stack, at most `limit`.
+  // A first game starts with the tutorial run; a profile with a best score with the main menu.
+  bool runUntilFirstScreen(const std::string& screen = "game::PlayState", int limit = 2000) {
     for (int i = 0; i < limit; ++i) {
       frame();
       auto manager = game::ZuStateManager::getInstance();
-      if (manager->statesCount() == 1 && manager->getTopState()->className() == "game::PlayState") return true;
+      if (manager->statesCount() == 1 && manager->getTopState()->className() == screen) return true;
     }
     return false;
   }
@@ -182,6 +183,12 @@ TEST_F(StartUpTest, TheWindowCanCloseWhileLoading) {
   nativeStage.reset();
   EXPECT_EQ(game::Vandor::g_instance, nullptr);
   for (int i = 0; i < 10; ++i) frame();
+}
+
+TEST_F(StartUpTest, AProfileWithABestScoreStartsAtTheMainMenu) {
+  writeProfileFile(R"({"bestScore": 6})");
+  vandor = game::Vandor::start(*nativeStage);
+  EXPECT_TRUE(runUntilFirstScreen("game::MainState"));
 }
 
 TEST_F(StartUpTest, AScreenWithoutSizeStartsWithThePortraitDefault) {
