@@ -75,14 +75,13 @@ void MainState::init() {
   // The drop-down's buttons: the drop-down places and adds them.
   auto credits = std::make_shared<ZuButton2>(Images::BUTTON_CREDITS, bind(&MainState::onCreditsTouch));
   addGuiObject(credits);
-  auto& sound = ZuSoundManager::getInstance();
   auto soundSwitch = std::make_shared<ZuSoundButton>(Images::BUTTON_SOUND_ON, Images::BUTTON_SOUND_OFF,
                                                      bind(&MainState::onSoundTouch),
-                                                     [&sound] { return sound.isSoundEnabled(); });
+                                                     [] { return ZuSoundManager::getInstance().isSoundEnabled(); });
   addGuiObject(soundSwitch);
   auto musicSwitch = std::make_shared<ZuSoundButton>(Images::BUTTON_MUSIC_ON, Images::BUTTON_MUSIC_OFF,
                                                      bind(&MainState::onMusicTouch),
-                                                     [&sound] { return sound.isMusicEnabled(); });
+                                                     [] { return ZuSoundManager::getInstance().isMusicEnabled(); });
   addGuiObject(musicSwitch);
   auto settings = std::make_shared<SettingsButton>(
       std::vector<std::shared_ptr<ZuGUIObject>>{credits, soundSwitch, musicSwitch}, sharedAs<ZuContainer>());
