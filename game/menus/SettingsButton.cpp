@@ -42,6 +42,8 @@ void SettingsButton::initButtons() {
   // The panel shows only above the button's centre line.
   const platform::geom::Rectangle clip(0, 0, 200, y());
   panelProxy->setClipRect(&clip);
+  // Closed, the panel's cap would peek out above the button: it shows only while the column is out.
+  panelProxy->setVisible(false);
   if (holder) holder->addChild(sharedAs<SettingsButton>());
 }
 
@@ -55,6 +57,7 @@ void SettingsButton::onTap() {
 
 void SettingsButton::show() {
   state = STATE_SHOW;
+  panelProxy->setVisible(true);
   const double Y = y();
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const auto& button = buttons[i];
@@ -91,6 +94,7 @@ void SettingsButton::onHideEnded() {
     button->setVisible(false);
     button->enabled = false;
   }
+  panelProxy->setVisible(false);
   state = STATE_NORMAL;
 }
 

@@ -160,10 +160,12 @@ TEST_F(MainStateTest, SettingsSlideOutAndBackWithTheirTimings) {
   ASSERT_TRUE(button);
   ASSERT_EQ(button->buttons.size(), 3u);
   for (const auto& b : button->buttons) EXPECT_FALSE(b->visible());
+  EXPECT_FALSE(button->panelProxy->visible());
   EXPECT_EQ(menu->getChildIndex(button.get()), menu->numChildren() - 1) << "the settings button lies on its column";
 
   tap(95, 710);
   EXPECT_EQ(button->state, SettingsButton::STATE_SHOW);
+  EXPECT_TRUE(button->panelProxy->visible());
   tap(95, 710);
   EXPECT_EQ(top(), menu) << "a tap on the button while it moves is swallowed";
   seconds(0.43);
@@ -193,6 +195,7 @@ TEST_F(MainStateTest, SettingsSlideOutAndBackWithTheirTimings) {
   EXPECT_EQ(button->state, SettingsButton::STATE_HIDE) << "closing takes 0.3 + 2 × 0.07 s";
   frames(2);
   EXPECT_EQ(button->state, SettingsButton::STATE_NORMAL);
+  EXPECT_FALSE(button->panelProxy->visible());
   for (const auto& b : button->buttons) {
     EXPECT_FALSE(b->visible());
     EXPECT_FALSE(b->enabled);
