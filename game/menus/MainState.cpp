@@ -18,6 +18,7 @@
 #include "game/framework/ZuSoundManager.h"
 #include "game/framework/ZuStateManager.h"
 #include "game/framework/ZuStringManager.h"
+#include "game/menus/CreditsState.h"
 #include "game/menus/MainMenuHero.h"
 #include "game/menus/SelectCharacterState2.h"
 #include "game/menus/SettingsButton.h"
@@ -131,7 +132,8 @@ void MainState::onLeaderboardsTouch() { AchievementsManager::getInstance().showL
 
 void MainState::onAchievementsTouch() { AchievementsManager::getInstance().showAchievements(); }
 
-void MainState::onCreditsTouch() {}
+// The credits lie over the menu: pushed without a fade, they pop themselves.
+void MainState::onCreditsTouch() { ZuStateManager::getInstance()->pushState(std::make_shared<CreditsState>()); }
 
 void MainState::onTutorialTouch() {
   ZuStateManager::getInstance()->pushState(std::make_shared<ShadeInState>(std::make_shared<PlayState>(true)));

@@ -185,6 +185,13 @@ TEST_F(MainStateTest, SettingsSlideOutAndBackWithTheirTimings) {
   }
   EXPECT_NEAR(button->panel->y(), 340, 1e-9) << "the panel rides on the top button";
 
+  // The credits lie over the menu and leave it as it was.
+  tap(95, 580);
+  ASSERT_EQ(top()->className(), "game::CreditsState");
+  EXPECT_EQ(manager().statesCount(), 2);
+  manager().popState();
+  ASSERT_EQ(top(), menu);
+
   tap(350, 300);
   manager().popState();  // the run that tap started
   EXPECT_EQ(button->state, SettingsButton::STATE_SHOWED) << "a tap outside does not close the column";
