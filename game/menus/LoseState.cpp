@@ -23,10 +23,11 @@
 #include "game/framework/ZuStateManager.h"
 #include "game/framework/ZuStringManager.h"
 #include "game/menus/FreeCoinsButton.h"
+#include "game/menus/MainState.h"
 #include "game/menus/RateTheGameState.h"
+#include "game/menus/SelectCharacterState2.h"
 #include "game/menus/TextAnimator.h"
 #include "game/menus/WantToShare.h"
-#include "game/play/FirstScreen.h"
 #include "game/play/PlayState.h"
 #include "game/services/AchievementsManager.h"
 #include "game/services/AdsManager.h"
@@ -216,11 +217,13 @@ void LoseState::onMouseDown(double x, double y) {
 void LoseState::onAndroidBackTouch() { onHomeTouch(); }
 
 void LoseState::onHomeTouch() {
-  ZuStateManager::getInstance()->pushState(std::make_shared<ShadeInState>(FirstScreen::make()));
+  ZuStateManager::getInstance()->pushState(std::make_shared<ShadeInState>(std::make_shared<MainState>()));
 }
 
+// The selection's back button then starts a run.
 void LoseState::onCharactersTouch() {
-  ZuStateManager::getInstance()->pushState(std::make_shared<ShadeInState>(FirstScreen::make()));
+  ZuStateManager::getInstance()->pushState(
+      std::make_shared<ShadeInState>(std::make_shared<SelectCharacterState2>(true)));
 }
 
 void LoseState::onLeaderboardsTouch() { AchievementsManager::getInstance().showLeaderboards(); }

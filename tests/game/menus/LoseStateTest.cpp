@@ -10,6 +10,8 @@
 #include "game/framework/ZuLabel2.h"
 #include "game/menus/FreeCoinsButton.h"
 #include "game/menus/LoseState.h"
+#include "game/menus/MainState.h"
+#include "game/menus/SelectCharacterState2.h"
 #include "game/play/PlayState.h"
 #include "tests/game/menus/EndOfRunFixture.h"
 
@@ -100,19 +102,27 @@ TEST_F(LoseStateTest, ATapNoButtonTakesStartsTheNextRun) {
   EXPECT_EQ(countSound("high_jump"), 1);
 }
 
-TEST_F(LoseStateTest, BackKeyAndHomeButtonLeadHome) {
-  for (bool byKey : {true, false}) {
+TEST_F(LoseStateTest, BackKeyHomeAndCharactersButtons) {
+  enum class Way { BackKey, Home, Characters };
+  for (Way way : {Way::BackKey, Way::Home, Way::Characters}) {
+    SCOPED_TRACE(static_cast<int>(way));
     manager().changeState(std::make_shared<game::ZuGameState>());
     finishRun(3);
     seconds(1.2);
-    if (byKey) {
+    if (way == Way::BackKey) {
       backKey();
     } else {
-      tap(250, 500);
+      tap(way == Way::Home ? 250 : 450, 500);
     }
     auto fade = topAs<game::ShadeInState>();
     ASSERT_NE(fade, nullptr);
-    EXPECT_NE(fade->nextState, nullptr);
+    if (way == Way::Characters) {
+      auto selection = std::dynamic_pointer_cast<game::SelectCharacterState2>(fade->nextState);
+      ASSERT_NE(selection, nullptr);
+      EXPECT_TRUE(selection->backToGame);
+    } else {
+      EXPECT_NE(std::dynamic_pointer_cast<game::MainState>(fade->nextState), nullptr);
+    }
   }
   EXPECT_EQ(countSound("high_jump"), 0);
 }

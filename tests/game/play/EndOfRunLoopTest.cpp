@@ -4,6 +4,7 @@
 #include "game/framework/ShadeInState.h"
 #include "game/framework/ZuLabel2.h"
 #include "game/menus/LoseState.h"
+#include "game/menus/MainState.h"
 #include "game/play/PlayState.h"
 #include "platform/events/Keyboard.h"
 #include "platform/events/KeyboardEvent.h"
@@ -28,7 +29,8 @@ class EndOfRunLoopTest : public playtest::PlayFixture {
   }
 };
 
-// The tutorial run, its end-of-run screen, a tap into the next run, and the back key home after that one.
+// The tutorial run, its end-of-run screen, a tap into the next run, the back key home after that one, and
+// a tap on the menu's sky into a run without the tutorial.
 TEST_F(EndOfRunLoopTest, TutorialRunThenTheNextRunThenHome) {
   auto play = startRun(true);
   frames(5);
@@ -80,9 +82,17 @@ TEST_F(EndOfRunLoopTest, TutorialRunThenTheNextRunThenHome) {
   EXPECT_EQ(lose->bestLabel->getText(), "best score: 6");
   seconds(0.5);
   backKey();
-  auto fade = topAs<game::ShadeInState>();
-  ASSERT_NE(fade, nullptr);
-  EXPECT_NE(fade->nextState, nullptr);
+  EXPECT_NE(topAs<game::ShadeInState>(), nullptr);
+  seconds(0.4);
+  ASSERT_NE(std::dynamic_pointer_cast<game::MainState>(manager().states.front()), nullptr);
+  seconds(1);
+  // A tap on the sky of the menu: a run without the tutorial.
+  tapDesign(350, 250);
+  seconds(0.4);
+  auto third = std::dynamic_pointer_cast<PlayState>(manager().states.front());
+  ASSERT_NE(third, nullptr);
+  EXPECT_FALSE(third->needShowTutorial);
+  EXPECT_EQ(game::GameData::getInstance().getGamesPlayed(), 2);
 }
 
 }  // namespace
