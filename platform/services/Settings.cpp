@@ -1,5 +1,6 @@
 #include "platform/services/Settings.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/Errors.h"
@@ -15,25 +16,36 @@ class Reader {
  public:
   explicit Reader(const VariantMap& map) : mMap(map) {}
 
+  // Names the keys no setting reads (a misspelt switch would otherwise do nothing without a word).
+  void reportUnknown() const {
+    for (const auto& [key, value] : mMap)
+      if (std::find(mKnown.begin(), mKnown.end(), key) == mKnown.end())
+        trace("[Settings] unknown key " + key + " ignored");
+  }
+
   void read(const char* key, std::string& field) {
+    mKnown.push_back(key);
     const Variant& v = mMap.get(key);
     if (v.isUndefined()) return;
     if (v.isString()) field = v.string();
     else wrongType(key);
   }
   void read(const char* key, bool& field) {
+    mKnown.push_back(key);
     const Variant& v = mMap.get(key);
     if (v.isUndefined()) return;
     if (v.isBoolean()) field = v.toBoolean();
     else wrongType(key);
   }
   void read(const char* key, double& field) {
+    mKnown.push_back(key);
     const Variant& v = mMap.get(key);
     if (v.isUndefined()) return;
     if (v.isNumber() && v.toNumber() >= 0 && v.toNumber() <= 3.6e6) field = v.toNumber();
     else wrongType(key);
   }
   void read(const char* key, int& field) {
+    mKnown.push_back(key);
     const Variant& v = mMap.get(key);
     if (v.isUndefined()) return;
     if (v.isNumber() && v.toNumber() >= 0 && v.toNumber() <= 100000 && v.toNumber() == int(v.toNumber()))
@@ -41,6 +53,7 @@ class Reader {
     else wrongType(key);
   }
   void read(const char* key, std::vector<std::string>& field) {
+    mKnown.push_back(key);
     const Variant& v = mMap.get(key);
     if (v.isUndefined()) return;
     if (!v.isArray()) return wrongType(key);
@@ -55,6 +68,7 @@ class Reader {
  private:
   void wrongType(const char* key) { trace(std::string("[Settings] ") + key + " has an unusable value; default kept"); }
   const VariantMap& mMap;
+  std::vector<std::string> mKnown;
 };
 
 }  // namespace
@@ -101,6 +115,7 @@ Settings Settings::load(const std::filesystem::path& file) {
   r.read("sharingEnabled", s.sharingEnabled);
   r.read("installedApps", s.installedApps);
   r.read("linkMode", s.linkMode);
+  r.reportUnknown();
   if (s.linkMode != "open" && s.linkMode != "record") {
     trace("[Settings] linkMode has an unusable value; default kept");
     s.linkMode = "open";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/Log.h"
 #include "platform/services/LinkOpener.h"
 #include "platform/services/Settings.h"
@@ -21,7 +23,7 @@ TEST(SettingsTest, ValuesOverrideDefaultsAndUnusableOnesAreNamedWithoutTheirValu
   EXPECT_EQ(defaults.linkMode, "open");
 
   folder.write("settings.json", R"({"adPublisherId": "secret-id-123", "analyticsKey": 42, "failAds": true,
-    "installedApps": ["fb", "twitter"], "linkMode": "shell", "rewardedFetchLatencyMs": -5, "language": "ru"})");
+    "installedApps": ["fb", "twitter"], "linkMode": "shell", "rewardedFetchLatencyMs": -5, "language": "ru", "failAd": true})");
   std::vector<std::string> lines;
   platform::Log::setSink([&](std::string_view line) { lines.emplace_back(line); });
   const Settings s = Settings::load(folder.path() / "settings.json");
@@ -34,7 +36,8 @@ TEST(SettingsTest, ValuesOverrideDefaultsAndUnusableOnesAreNamedWithoutTheirValu
   EXPECT_EQ(s.linkMode, "open");
   EXPECT_EQ(s.rewardedFetchLatencyMs, defaults.rewardedFetchLatencyMs);
   EXPECT_EQ(s.language, "ru");
-  EXPECT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "[Settings] unknown key failAd ignored"), lines.end());
   for (const auto& line : lines) {
     EXPECT_EQ(line.find("secret"), std::string::npos);
     EXPECT_EQ(line.find("42"), std::string::npos);
