@@ -108,6 +108,21 @@ TEST_F(SelectCharacterStateTest, TappingAnOwnedFigureStartsARunWithIt) {
   EXPECT_EQ(storedProfile().get("currentCharacterID").toNumber(), 0);
 }
 
+// A figure fires on a release less than 20 units from its press (the grid follows the finger, so the
+// release is still on the button); 20 or more is a drag.
+TEST_F(SelectCharacterStateTest, ReleaseWithin20UnitsFires) {
+  for (const double moved : {19.0, 20.0}) {
+    GameData::reset();
+    GameData::getInstance().addGold(20);
+    auto s = open();
+    const double x = buttonX(*s, kSheep), y = buttonY(*s, kSheep);
+    down(x, y);
+    move(x, y - moved);
+    up(x, y - moved);
+    EXPECT_EQ(GameData::getInstance().isCharacterUnlocked(kSheep), moved < 20) << moved;
+  }
+}
+
 TEST_F(SelectCharacterStateTest, PressAndReleaseOnOneFrameNeverBreakTheGrid) {
   auto s = open();
   // On a figure, on the panel, and with moves between: all before any frame runs.
