@@ -112,16 +112,22 @@ void run() {
   for (int i = 0; i < 600 && !std::dynamic_pointer_cast<game::LoseState>(manager->getTopState()); ++i) frame();
   if (!std::dynamic_pointer_cast<game::LoseState>(manager->getTopState())) throw std::runtime_error("no end of run");
 
-  std::vector<double> times;
+  std::vector<double> times, logicTimes;
   times.reserve(kFrames);
+  logicTimes.reserve(kFrames);
   std::uint64_t allocations = 0;
   for (int i = 0; i < kWarmup + kFrames; ++i) {
     bench::AllocationScope scope;
     const auto start = std::chrono::steady_clock::now();
-    frame();
+    platform::Clock::advanceFakeTime(1000.0 / 60);
+    engine::motion::Ticker::tick();
+    manager->update(1.0 / 60);
+    const auto logicEnd = std::chrono::steady_clock::now();
+    host.render();
     const auto end = std::chrono::steady_clock::now();
     if (i >= kWarmup) {
       times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+      logicTimes.push_back(std::chrono::duration<double, std::milli>(logicEnd - start).count());
       allocations += scope.count();
       if (std::getenv("BENCH_TRACE") && scope.count())
         std::printf("frame %d: %llu allocations\n", i, static_cast<unsigned long long>(scope.count()));
@@ -131,6 +137,7 @@ void run() {
               kFrames, kWarmup);
   std::printf("  allocations per frame: %.2f\n", static_cast<double>(allocations) / kFrames);
   std::printf("  CPU time per frame (median, tweens + update + render): %.3f ms\n", median(times));
+  std::printf("  of which tweens + update (median): %.3f ms\n", median(logicTimes));
   manager->removeFromParent();
   manager.reset();
   game::ZuStateManager::reset();

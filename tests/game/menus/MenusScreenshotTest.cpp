@@ -20,6 +20,7 @@
 #include "game/framework/ZuResourceManager.h"
 #include "game/framework/ZuStateManager.h"
 #include "game/menus/CreditsState.h"
+#include "game/menus/FreeCoinsButton.h"
 #include "game/menus/LoseState.h"
 #include "game/menus/OfferStateBase.h"
 #include "game/play/Hero.h"
@@ -120,6 +121,12 @@ class MenusScreenshot {
     platform::display::PNGWriter::write(picture, (folder / (name + ".png")).string());
   }
 
+  // The rewarded video watched to its end, as the service reports it.
+  void completeVideo() {
+    services.ads->fireRewardedVideo(platform::services::Ads::INCENTIVE_COMPLETED);
+    services.ads->fireRewardedVideo(platform::services::Ads::HIDE);
+  }
+
   void stop() {
     manager->removeFromParent();
     manager.reset();
@@ -165,6 +172,17 @@ TEST(MenusScreenshot, DISABLED_Shoot) {
   ASSERT_NE(lose, nullptr);
   shots.seconds(1.3);
   shots.shoot("end_of_run");
+
+  // The reward: the characters button wears its badge, the coins fly into the gold display.
+  game::GameData::getInstance().addGold(10);
+  lose = shots.endOfRun(4);
+  ASSERT_NE(lose, nullptr);
+  shots.seconds(1.5);
+  ASSERT_NE(lose->freeCoins, nullptr);
+  lose->onFreeCoinsTouch();
+  shots.completeVideo();
+  shots.seconds(1.2);
+  shots.shoot("end_of_run_reward");
 
   auto best = shots.endOfRun(135);
   ASSERT_NE(best, nullptr);
