@@ -41,16 +41,12 @@ FragmentFilter::FragmentFilter(int32_t numPasses, double resolution) : mNumPasse
   mVertexData.setTexCoords(2, 0, 1);
   mVertexData.setTexCoords(3, 1, 1);
 
-  mContextListener = platform::events::NativeListener::member(this, &FragmentFilter::onContextCreated);
-  if (Engine* engine = Engine::current()) {
-    mContextSource = engine->stage3D();
-    if (mContextSource) mContextSource->addEventListener("context3DCreate", mContextListener, 0);
-  }
+  if (Engine* engine = Engine::current())
+    mContextSubscription.subscribe(engine->stage3D(),
+                                   platform::events::NativeListener::member(this, &FragmentFilter::onContextCreated));
 }
 
-FragmentFilter::~FragmentFilter() {
-  if (mContextSource) mContextSource->removeEventListener("context3DCreate", mContextListener);
-}
+FragmentFilter::~FragmentFilter() = default;
 
 void FragmentFilter::initialize() {
   Engine* engine = Engine::current();
@@ -58,10 +54,7 @@ void FragmentFilter::initialize() {
 }
 
 void FragmentFilter::dispose() {
-  if (mContextSource) {
-    mContextSource->removeEventListener("context3DCreate", mContextListener);
-    mContextSource = nullptr;
-  }
+  mContextSubscription.cancel();
   if (mVertexBuffer) mVertexBuffer->dispose();
   if (mIndexBuffer) mIndexBuffer->dispose();
   disposePassTextures();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gpu/ContextSubscription.h"
 #include "engine/gpu/FragmentFilterMode.h"
 #include "engine/gpu/VertexData.h"
 #include "platform/events/NativeEventDispatcher.h"
@@ -132,9 +133,8 @@ class FragmentFilter {
   platform::geom::Rectangle mHelperRect;
   platform::geom::Rectangle mHelperRect2;
 
-  // The surface this filter listens on, kept so that it unregisters from there.
-  platform::display3D::Stage3D* mContextSource = nullptr;
-  platform::events::NativeListener mContextListener;
+  // On the surface of the host current at creation, kept so that it unregisters from there.
+  core::ContextSubscription mContextSubscription;
 };
 
 }  // namespace engine::filters

@@ -52,24 +52,17 @@ const char* PLAIN_FRAGMENT_SHADER = "tex  oc,  v1, fs0 <???" "> \n";
 
 QuadBatch::QuadBatch() {
   // Buffers are rebuilt from the CPU-side data whenever the surface reports a new context.
-  mContextListener = platform::events::NativeListener::member(this, &QuadBatch::onContextEvent);
-  if (Engine* engine = Engine::current()) {
-    mContextSource = engine->stage3D();
-    if (mContextSource) mContextSource->addEventListener("context3DCreate", mContextListener, 0);
-  }
+  if (Engine* engine = Engine::current())
+    mContextSubscription.subscribe(engine->stage3D(),
+                                   platform::events::NativeListener::member(this, &QuadBatch::onContextEvent));
 }
 
-QuadBatch::~QuadBatch() {
-  if (mContextSource) mContextSource->removeEventListener("context3DCreate", mContextListener);
-}
+QuadBatch::~QuadBatch() = default;
 
 void QuadBatch::onContextEvent(platform::events::NativeEvent&) { onContextCreated(); }
 
 void QuadBatch::dispose() {
-  if (mContextSource) {
-    mContextSource->removeEventListener("context3DCreate", mContextListener);
-    mContextSource = nullptr;
-  }
+  mContextSubscription.cancel();
   destroyBuffers();
   mVertexData.numVertices(0);
   mIndexData.clear();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gpu/ContextSubscription.h"
 #include "engine/gpu/VertexData.h"
 #include "engine/scene/DisplayObject.h"
 #include "platform/events/NativeEventDispatcher.h"
@@ -140,10 +141,9 @@ class QuadBatch : public DisplayObject {
   // the cache then); the first mFloatQuads quads are current.
   std::vector<float> mFloatData;
   int32_t mFloatQuads = 0;
-  // The surface this batch listens on for a new context, so that it unregisters from there even
-  // when no host is current any more.
-  platform::display3D::Stage3D* mContextSource = nullptr;
-  platform::events::NativeListener mContextListener;
+  // On the surface of the host current at creation, so that it unregisters from there even when no
+  // host is current any more (or the surface is gone).
+  core::ContextSubscription mContextSubscription;
 };
 
 }  // namespace engine::display

@@ -25,6 +25,8 @@ class Stage3D : public events::NativeEventDispatcher {
   explicit Stage3D(GLSurface* surface);
   ~Stage3D() override;
 
+  // Expires when the stage is destroyed, for holders of a plain pointer to it.
+  std::weak_ptr<const void> lifetime() const { return mLifetime; }
   // The current context, null before the first arrives.
   const std::shared_ptr<Context3D>& context3D() const { return mContext; }
   // renderMode "auto" or "software"; profile "baselineConstrained", "baseline", "baselineExtended",
@@ -52,6 +54,7 @@ class Stage3D : public events::NativeEventDispatcher {
   std::string mProfile;
   std::uint32_t mPending = 0;
   std::vector<std::string> mRefusedProfiles;
+  std::shared_ptr<const int> mLifetime = std::make_shared<const int>(0);
 };
 
 }  // namespace platform::display3D

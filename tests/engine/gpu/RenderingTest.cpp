@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/animation/Motion.h"
+#include "engine/animation/Ticker.h"
+#include "engine/animation/Vars.h"
 #include "engine/gpu/FragmentFilter.h"
 #include "engine/gpu/Image.h"
 #include "engine/gpu/Quad.h"
@@ -263,6 +266,37 @@ TEST_F(Rendering, NestedFilterKeepsTheOuterTarget) {
   EXPECT_TRUE(near(pixel(5, 5), 0xFF000000));
   EXPECT_TRUE(near(pixel(25, 25), 0xFFFF0000));
   EXPECT_TRUE(near(pixel(45, 15), 0xFF00FF00));
+}
+
+// Display objects may be released after the window they were drawn on is gone: at program exit, or
+// when the tweening library's sweep lets go of a killed tween's target. Their batches and filters
+// must not reach the freed surface then.
+TEST_F(Rendering, ObjectsOutlivingTheirWindowAreReleasedSafely) {
+  auto flat = std::make_shared<Sprite>();
+  flat->addChild(std::make_shared<Quad>(10, 10, 0xff0000));
+  flat->flatten();
+  flat->setFilter(std::make_shared<CopyFilter>());
+  root().addChild(flat);
+  auto batch = std::make_shared<QuadBatch>();
+  auto tweened = std::make_shared<Sprite>();
+  tweened->addChild(std::make_shared<Quad>(10, 10, 0x00ff00));
+  tweened->flatten();
+  tweened->setFilter(std::make_shared<CopyFilter>());
+  root().addChild(tweened);
+  engine::motion::Motion::to(tweened, 1, engine::motion::Vars().set("x", 30));
+  renderFrame();
+  engine::motion::Motion::killTweensOf(tweened);
+  tweened->removeFromParent();
+  std::weak_ptr<Sprite> tweenedAlive = tweened;
+  tweened.reset();
+
+  engine.reset();
+  nativeStage.reset();
+  surface.reset();
+  flat.reset();
+  batch.reset();
+  for (int i = 0; i < 61; ++i) engine::motion::Ticker::tick();
+  EXPECT_TRUE(tweenedAlive.expired()) << "the sweep let go of the killed tween's target";
 }
 
 // Turned about its vertical axis, a 3D sprite's content is drawn narrower, centred on its pivot.
