@@ -7,8 +7,10 @@
 
 #include "engine/animation/Motion.h"
 #include "game/framework/GameData.h"
+#include "game/framework/PricePic.h"
 #include "game/framework/ZuLabel.h"
 #include "game/framework/ZuLabel2.h"
+#include "game/menus/FreeCoinsButton.h"
 #include "game/menus/LoseState.h"
 #include "game/menus/RateTheGameState.h"
 #include "game/menus/WantToShare.h"
@@ -198,6 +200,26 @@ TEST_F(OffersTest, SkippedRateRequestReturnsAtFifty) {
   playedBefore(49);
   manager().changeState(std::make_shared<game::ZuGameState>());
   EXPECT_NE(offerAfterRun<RateTheGameState>(5), nullptr);
+}
+
+// A reward paid just before the offer comes: the coins arrive silently under it, and the gold count
+// waits for the end-of-run screen to be on top again.
+TEST_F(OffersTest, RewardUnderAnOffer) {
+  auto lose = finishRun(131);
+  untilOwnTime(*lose, 1.2);
+  tapOn(*lose->freeCoins);
+  completeVideo();
+  untilOwnTime(*lose, 1.45);
+  auto share = topAs<WantToShare>();
+  ASSERT_NE(share, nullptr);
+  seconds(3);
+  EXPECT_EQ(countSound("coin"), 0);
+  EXPECT_EQ(lose->pricePic->getLabel().getText(), " 0");
+  tap(350, 650);
+  seconds(0.4);
+  ASSERT_EQ(top(), lose);
+  seconds(1.5);
+  EXPECT_EQ(lose->pricePic->getLabel().getText(), " 20");
 }
 
 // The stack changes under an offer while it fades the screen below, in and out: the fade stops with the
