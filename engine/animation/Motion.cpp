@@ -598,12 +598,24 @@ double Motion::_checkOverlap(Animation& tween, double reference, bool zeroDur) {
 
 void Motion::_dumpGarbage() {
   if (std::fmod(_rootFrame, 60) != 0) return;
+  releaseKilledTweens();
+}
+
+void Motion::releaseKilledTweens() {
   Registry& lookup = tweenLookup();
+  // What is let go is destroyed after the walk: a target's destructor may reach the registry.
+  MotionList releasedTweens;
+  std::vector<SiblingsPtr> releasedTargets;
   for (auto it = lookup.begin(); it != lookup.end();) {
     auto& a = it->second->tweens;
-    for (std::size_t i = a.size(); i-- > 0;)
-      if (a[i]->_gc) a.erase(a.begin() + static_cast<std::ptrdiff_t>(i));
+    for (std::size_t i = a.size(); i-- > 0;) {
+      if (a[i]->_gc) {
+        releasedTweens.push_back(std::move(a[i]));
+        a.erase(a.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    }
     if (a.empty()) {
+      releasedTargets.push_back(std::move(it->second));
       it = lookup.erase(it);
     } else {
       ++it;

@@ -67,6 +67,9 @@ class Motion : public Animation {
   static double _checkOverlap(Animation& tween, double reference, bool zeroDur);
   // Removes disabled tweens from the registry every 60th frame.
   static void _dumpGarbage();
+  // The same at once: the registry lets go of the targets of finished and killed tweens. For the end of
+  // a test or of a program, while the engine those targets draw with still exists.
+  static void releaseKilledTweens();
   // Number of targets in the registry.
   static std::size_t _registrySize();
 

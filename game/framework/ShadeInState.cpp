@@ -22,7 +22,10 @@ void ShadeInState::init() {
 
 void ShadeInState::onFinishShade() {
   auto manager = ZuStateManager::getInstance();
-  manager->changeState(nextState);
+  // Handed over: the finished fade keeps nothing of the next screen.
+  auto next = std::move(nextState);
+  nextState = nullptr;
+  manager->changeState(next);
   manager->pushState(std::make_shared<ShadeOutState>());
 }
 

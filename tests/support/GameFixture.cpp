@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/animation/Animation.h"
+#include "engine/animation/Motion.h"
 #include "engine/animation/SimpleTimeline.h"
 #include "engine/animation/Ticker.h"
 #include "engine/gpu/RenderSupport.h"
@@ -72,6 +73,8 @@ void GameFixture::TearDown() {
   for (auto* root : {Animation::_rootTimeline.get(), Animation::_rootFramesTimeline.get()}) {
     while (root && root->_first) root->_first->_enabled(false, false);
   }
+  // The tweens' targets go while their engine exists.
+  engine::motion::Motion::releaseKilledTweens();
   textures.clear();
   engine.reset();
   nativeStage.reset();

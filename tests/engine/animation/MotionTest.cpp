@@ -270,6 +270,24 @@ TEST_F(MotionTest, KillTweensWhereStopsTheAcceptedTargetsEvenFromTheirOwnComplet
   EXPECT_EQ(done.calls, 1) << "only c completes";
 }
 
+TEST_F(MotionTest, ReleaseKilledTweensLetsGoOfTheirTargetsAtOnce) {
+  std::weak_ptr<TestSprite> killed, running;
+  {
+    auto a = TestSprite::make(0), b = TestSprite::make(0);
+    killed = a;
+    running = b;
+    Motion::to(a, 1, Vars().set("x", 100));
+    Motion::to(b, 1, Vars().set("x", 100));
+    Motion::killTweensOf(a);
+  }
+  EXPECT_FALSE(killed.expired()) << "the registry holds it until its sweep";
+  Motion::releaseKilledTweens();
+  EXPECT_TRUE(killed.expired());
+  EXPECT_FALSE(running.expired());
+  frame(1000);
+  EXPECT_EQ(running.lock()->x(), 100);
+}
+
 TEST_F(MotionTest, KillTweensOfSomeProperties) {
   auto s = TestSprite::make(0);
   auto onlyX = Motion::to(s, 1, linear().set("x", 100));
