@@ -72,13 +72,17 @@ void Image::copyVertexDataTo(utils::VertexData& targetData, int32_t targetVertex
 
 void Image::copyVertexDataTransformedTo(utils::VertexData& targetData, int32_t targetVertexID,
                                         const platform::geom::Matrix* matrix) {
+  batchVertexData().copyTransformedTo(targetData, targetVertexID, matrix, 0, 4);
+}
+
+const utils::VertexData& Image::batchVertexData() {
   if (mVertexDataCacheInvalid) {
     mVertexDataCacheInvalid = false;
     ++mCacheRebuilds;
     mVertexData.copyTo(mVertexDataCache);
     mTexture->adjustVertexData(mVertexDataCache, 0, 4);
   }
-  mVertexDataCache.copyTransformedTo(targetData, targetVertexID, matrix, 0, 4);
+  return mVertexDataCache;
 }
 
 void Image::render(core::RenderSupport& support, double parentAlpha) {

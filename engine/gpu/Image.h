@@ -35,6 +35,7 @@ class Image : public Quad {
   void copyVertexDataTo(utils::VertexData& targetData, int32_t targetVertexID = 0) override;
   void copyVertexDataTransformedTo(utils::VertexData& targetData, int32_t targetVertexID = 0,
                                    const platform::geom::Matrix* matrix = nullptr) override;
+  const utils::VertexData& batchVertexData() override;
   void render(core::RenderSupport& support, double parentAlpha) override;
 
   static std::shared_ptr<Image> fromBitmap(const platform::display::Bitmap& bitmap, bool generateMipMaps = true,

@@ -27,6 +27,8 @@ class Quad : public DisplayObject {
   virtual void copyVertexDataTo(utils::VertexData& targetData, int32_t targetVertexID = 0);
   virtual void copyVertexDataTransformedTo(utils::VertexData& targetData, int32_t targetVertexID = 0,
                                            const platform::geom::Matrix* matrix = nullptr);
+  // The vertices batching copies (an image's include its texture coordinates).
+  virtual const utils::VertexData& batchVertexData() { return mVertexData; }
   virtual bool tinted() const { return mTinted; }
   virtual bool premultipliedAlpha() const { return mVertexData.premultipliedAlpha(); }
 

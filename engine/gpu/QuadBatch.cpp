@@ -121,12 +121,19 @@ void QuadBatch::addQuad(Quad& quad, double parentAlpha, const std::shared_ptr<te
     mVertexData.setPremultipliedAlpha(quad.premultipliedAlpha());
   }
 
-  quad.copyVertexDataTransformedTo(mVertexData, vertexID, modelViewMatrix);
-  if (alpha != 1.0) mVertexData.scaleAlpha(vertexID, alpha, 4);
+  // The floats are written with the doubles when those of the quads before are current.
+  float* floats = nullptr;
+  if (mFloatQuads == mNumQuads) {
+    constexpr size_t kPerQuad = 4 * VertexData::ELEMENTS_PER_VERTEX;
+    if (mFloatData.size() < static_cast<size_t>(mNumQuads + 1) * kPerQuad)
+      mFloatData.resize(static_cast<size_t>(mVertexData.numVertices()) * VertexData::ELEMENTS_PER_VERTEX);
+    floats = mFloatData.data() + static_cast<size_t>(mNumQuads) * kPerQuad;
+  }
+  quad.batchVertexData().copyTransformedScaledTo(mVertexData, vertexID, *modelViewMatrix, alpha, floats, 0, 4);
 
   mSyncRequired = true;
   ++mNumQuads;
-  appendFloats(mNumQuads - 1);
+  if (floats) mFloatQuads = mNumQuads;
 }
 
 void QuadBatch::addQuadBatch(QuadBatch& quadBatch, double parentAlpha, const Matrix* modelViewMatrix,

@@ -30,6 +30,10 @@ class VertexData {
   virtual void copyTransformedTo(VertexData& targetData, int targetVertexID = 0,
                                  const platform::geom::Matrix* matrix = nullptr, int vertexID = 0,
                                  int numVertices = -1) const;
+  // copyTransformedTo, then the target's scaleAlpha(factor) on the copies, and the copies as 32-bit floats
+  // into `floats` when given: the same values in one pass, while each vertex is in registers.
+  void copyTransformedScaledTo(VertexData& targetData, int targetVertexID, const platform::geom::Matrix& matrix,
+                               double factor, float* floats, int vertexID = 0, int numVertices = -1) const;
   virtual void append(const VertexData& data);
 
   virtual void setPosition(int vertexID, double x, double y);

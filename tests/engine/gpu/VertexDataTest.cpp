@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "platform/Errors.h"
 
@@ -138,6 +139,43 @@ TEST(VertexData, ScaledAlphaMatchesSetAlphaBitForBit) {
     EXPECT_EQ(std::memcmp(scaled.rawData().data(), reference.rawData().data(), count * 8 * sizeof(double)), 0)
         << "factor " << factor;
   }
+}
+
+// The one-pass copy for batching gives the values of a transformed copy followed by scaleAlpha, bit for
+// bit, and floats that are those values converted; for premultiplied and straight targets.
+TEST(VertexData, ScaledTransformedCopyMatchesTheSeparateSteps) {
+  const double colours[][4] = {{1.0, 128 / 255.0, 0.0, 1.0}, {1.0, 128 / 255.0, 0.0, 1.0}, {0.5, 0.25, 0.1, 0.5},
+                               {0.3, 0.2, 0.1, 0.0},         {NAN, 0.5, 0.5, 1.0},         {0.6, 0.6, 0.6, 2.0},
+                               {0.4, 0.4, 0.4, 1.0},         {0.4, 0.4, 0.4, 1.0}};
+  const int count = static_cast<int>(std::size(colours));
+  const Matrix matrix(0.8, 0.6, -0.6, 0.8, 100.25, -7.5);
+  for (bool premultiplied : {true, false}) {
+    VertexData source(count, premultiplied);
+    for (int i = 0; i < count; ++i) {
+      double* vertex = source.rawData().data() + i * 8;
+      vertex[0] = i * 3.7 - 2;
+      vertex[1] = 1.0 / (i + 3);
+      std::copy(std::begin(colours[i]), std::end(colours[i]), vertex + 2);
+      vertex[6] = i / 7.0;
+      vertex[7] = 1 - i / 9.0;
+    }
+    for (double factor : {1.0, 0.5, 0.37, 0.0004, 3.0, 0.0, double(NAN)}) {
+      VertexData fused(count + 1, premultiplied), reference(count + 1, premultiplied);
+      std::vector<float> floats(static_cast<size_t>(count) * 8);
+      source.copyTransformedScaledTo(fused, 1, matrix, factor, floats.data());
+      source.copyTransformedTo(reference, 1, &matrix);
+      reference.scaleAlpha(1, factor, count);
+      const double* expected = reference.rawData().data();
+      EXPECT_EQ(std::memcmp(fused.rawData().data(), expected, (count + 1) * 8 * sizeof(double)), 0)
+          << "premultiplied " << premultiplied << ", factor " << factor;
+      for (int k = 0; k < count * 8; ++k) {
+        const float converted = static_cast<float>(expected[8 + k]);
+        ASSERT_EQ(std::memcmp(&floats[k], &converted, sizeof(float)), 0) << "value " << k << ", factor " << factor;
+      }
+    }
+  }
+  VertexData small(2);
+  EXPECT_THROW(VertexData(4).copyTransformedScaledTo(small, 0, matrix, 0.5, nullptr), platform::RangeError);
 }
 
 // A transformed copy places each vertex exactly where transformVertex puts it and copies the other six
