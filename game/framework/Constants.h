@@ -48,6 +48,10 @@ struct Constants {
   static inline std::string ANDROID_RATE_URL;
   static inline std::string FACEBOOK_ID;
   static inline std::string ANDROID_LEADERBOARD_ID;
+  // The cross-promotion's campaign lists (empty: none) and whether plain http may serve the feed.
+  static inline std::string CROSSPROMO_URL_PHONE;
+  static inline std::string CROSSPROMO_URL_TABLET;
+  static inline bool CROSSPROMO_ALLOW_HTTP = false;
 
   // Achievement ids, each equal to its own name.
   static inline const std::string ACHIEVEMENT_SCORE_50 = "ACHIEVEMENT_SCORE_50";

@@ -290,6 +290,17 @@ void Utils::Like() {
       0);
 }
 
+bool Utils::OpenLink(const std::string& url) {
+  if (!platform::services::LinkOpener::acceptable(url)) return false;
+  return guarded(
+      "Link",
+      [&url] {
+        services().linkOpener().navigateToURL(url);
+        return true;
+      },
+      false);
+}
+
 bool Utils::HasApp(const std::string& name) {
   if (!isUrlScheme(name)) return false;
   return guarded("App query", [&name] { return services().appQuery().canOpenURL(name + "://"); }, false);

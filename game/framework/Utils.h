@@ -93,6 +93,9 @@ class Utils {
   static void Rate();
   // Shows the game's social-network page.
   static void Like();
+  // Opens an address that came from outside (a campaign's link) in the system: only http or https, at
+  // most 2048 characters, without control characters. False when refused or when the service fails.
+  static bool OpenLink(const std::string& url);
   // Whether an app answers "name://". Only a plain URL scheme is asked about: anything else (the name
   // may come from the network) is "not installed".
   static bool HasApp(const std::string& name);

@@ -11,6 +11,7 @@
 #include "game/framework/ZuResourceManager.h"
 #include "game/framework/ZuSoundManager.h"
 #include "game/framework/ZuStateManager.h"
+#include "game/menus/TavloPromo.h"
 #include "game/framework/ZuStringManager.h"
 #include "game/menus/MainState.h"
 #include "game/services/AchievementsManager.h"
@@ -90,6 +91,7 @@ Vandor::~Vandor() {
   // The game ends with its document: the screens and the loaded assets belong to this engine host, and
   // must not outlive it (nor wait for the end of the process, when the application object is gone).
   ZuStateManager::reset();
+  TavloPromo::reset();
   ZuResourceManager::reset();
   engine.reset();
   if (g_instance == this) g_instance = nullptr;
@@ -109,6 +111,9 @@ void Vandor::applySettings() {
   Constants::IOS_RATE_URL = settings.rateUrl;
   Constants::ANDROID_RATE_URL = settings.rateUrl;
   Constants::FACEBOOK_ID = settings.socialPageId;
+  Constants::CROSSPROMO_URL_PHONE = settings.campaignEndpointPhone;
+  Constants::CROSSPROMO_URL_TABLET = settings.campaignEndpointTablet;
+  Constants::CROSSPROMO_ALLOW_HTTP = settings.campaignAllowHttp;
   Strings::setStoreAddress(settings.rateUrl);
 }
 
@@ -137,6 +142,7 @@ void Vandor::linkFramework() {
       manager->pushState(std::make_shared<ShadeInState>(MainState::firstScreen(firstGame)));
   };
   hooks.startPromotion = [] { AdsManager::getInstance().showPromoAds(); };
+  AdsManager::setPromotionStarter([] { TavloPromo::start(); });
   ZuResourceManager::setHooks(std::move(hooks));
 }
 

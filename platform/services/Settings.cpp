@@ -96,6 +96,7 @@ Settings Settings::load(const std::filesystem::path& file) {
   r.read("socialPageUrl", s.socialPageUrl);
   r.read("campaignEndpointPhone", s.campaignEndpointPhone);
   r.read("campaignEndpointTablet", s.campaignEndpointTablet);
+  r.read("campaignAllowHttp", s.campaignAllowHttp);
   r.read("language", s.language);
   r.read("screenResolutionX", s.screenResolutionX);
   r.read("screenResolutionY", s.screenResolutionY);

@@ -15,8 +15,11 @@ struct Settings {
   std::string rateUrl = "https://drifton.example/rate";
   std::string socialPageId = "drifton";
   std::string socialPageUrl = "https://drifton.example/social/";
-  std::string campaignEndpointPhone = "https://drifton.example/crosspromo/phone";
-  std::string campaignEndpointTablet = "https://drifton.example/crosspromo/tablet";
+  // The cross-promotion's campaign lists; empty: no feed (the banner shows instead). Plain http is
+  // refused unless campaignAllowHttp is set.
+  std::string campaignEndpointPhone;
+  std::string campaignEndpointTablet;
+  bool campaignAllowHttp = false;
 
   // Overrides of what the platform reports ("" and 0: detect).
   std::string language;

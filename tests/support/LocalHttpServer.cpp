@@ -69,6 +69,16 @@ std::vector<std::string> LocalHttpServer::requests() const {
   return mRequests;
 }
 
+void LocalHttpServer::setRoute(const std::string& path, Response response) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mRoutes[path] = std::move(response);
+}
+
+std::vector<std::string> LocalHttpServer::requestLines() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mRequestLines;
+}
+
 void LocalHttpServer::acceptLoop(int lifetimeMs) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(lifetimeMs);
   while (!mStop && std::chrono::steady_clock::now() < end) {
@@ -107,9 +117,15 @@ void LocalHttpServer::serve(int client) {
   {
     std::lock_guard<std::mutex> lock(mMutex);
     mRequests.push_back(path);
+    mRequestLines.push_back(request.substr(0, request.find("\r\n")));
   }
-  auto route = mRoutes.find(path);
-  Response response = route != mRoutes.end() ? route->second : Response{404, {}, "not here"};
+  Response response{404, {}, "not here"};
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto route = mRoutes.find(path);
+    if (route == mRoutes.end()) route = mRoutes.find(path.substr(0, path.find('?')));
+    if (route != mRoutes.end()) response = route->second;
+  }
   auto wake = std::chrono::steady_clock::now() + std::chrono::milliseconds(response.delayMs);
   while (!mStop && std::chrono::steady_clock::now() < wake) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   if (mStop) return;
@@ -118,6 +134,8 @@ void LocalHttpServer::serve(int client) {
   head += "Connection: close\r\n";
   for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
   head += "\r\n";
+  if (response.truncateAt >= 0 && std::size_t(response.truncateAt) < response.body.size())
+    response.body.resize(std::size_t(response.truncateAt));
   sendAll(client, head + response.body, mStop);
 }
 

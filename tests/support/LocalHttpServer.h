@@ -9,8 +9,9 @@
 
 namespace testsupport {
 
-// A tiny HTTP/1.1 server on 127.0.0.1 (an ephemeral port) serving canned responses by path, one
-// thread per connection. Stops when destroyed, or by itself after `lifetimeMs`.
+// A tiny HTTP/1.1 server on 127.0.0.1 (an ephemeral port) serving canned responses by path (the
+// request target with its query, else without it), one thread per connection. Stops when destroyed,
+// or by itself after `lifetimeMs`.
 class LocalHttpServer {
  public:
   struct Response {
@@ -19,6 +20,7 @@ class LocalHttpServer {
     std::string body;
     int delayMs = 0;              // wait before answering (cut short when the server stops)
     bool sendLength = true;       // without Content-Length the body ends with the connection
+    long truncateAt = -1;         // when 0 or more: only that many body bytes, then the connection closes
   };
 
   explicit LocalHttpServer(std::map<std::string, Response> routes, int lifetimeMs = 30000);
@@ -27,9 +29,13 @@ class LocalHttpServer {
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
   int port() const { return mPort; }
+  // Adds or replaces the answer for `path` (for bodies that name the server's own address).
+  void setRoute(const std::string& path, Response response);
   std::string url(const std::string& path) const;
   // Paths requested so far, in order.
   std::vector<std::string> requests() const;
+  // Request lines received so far ("GET /path?query HTTP/1.1"), in order.
+  std::vector<std::string> requestLines() const;
 
  private:
   void acceptLoop(int lifetimeMs);
@@ -41,6 +47,7 @@ class LocalHttpServer {
   std::atomic<bool> mStop{false};
   mutable std::mutex mMutex;
   std::vector<std::string> mRequests;
+  std::vector<std::string> mRequestLines;
   std::vector<std::thread> mWorkers;
   std::thread mThread;
 };

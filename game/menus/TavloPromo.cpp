@@ -1,0 +1,378 @@
+#include "game/menus/TavloPromo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "engine/gpu/Texture.h"
+#include "game/framework/Constants.h"
+#include "game/framework/FrameworkLinks.h"
+#include "game/framework/Utils.h"
+#include "game/framework/ZuStateManager.h"
+#include "game/menus/PromoState.h"
+#include "game/menus/ZuFlatButtonPromo.h"
+#include "game/services/AdsManager.h"
+#include "platform/Log.h"
+#include "platform/MainLoop.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Loader.h"
+#include "platform/events/HTTPStatusEvent.h"
+#include "platform/events/IOErrorEvent.h"
+#include "platform/events/NativeEvent.h"
+#include "platform/net/HttpWorker.h"
+#include "platform/net/URLLoader.h"
+#include "platform/net/URLRequest.h"
+#include "platform/services/SharedObject.h"
+
+namespace game {
+
+using platform::events::HTTPStatusEvent;
+using platform::events::IOErrorEvent;
+using platform::events::NativeEvent;
+using platform::events::NativeListener;
+
+namespace {
+
+void note(const std::string& line) { platform::trace("[crosspromo] " + line); }
+
+// A listener that reaches the feed only while it exists.
+template <typename F>
+NativeListener toFeed(const std::shared_ptr<TavloPromo>& feed, F fn) {
+  std::weak_ptr<TavloPromo> weak = feed;
+  return NativeListener([weak, fn](NativeEvent& event) {
+    if (auto self = weak.lock()) fn(*self, event);
+  });
+}
+
+bool success(int status) { return status >= 200 && status < 300; }
+
+}  // namespace
+
+TavloPromo::TavloPromo() = default;
+
+TavloPromo::~TavloPromo() = default;
+
+std::shared_ptr<TavloPromo> TavloPromo::start() {
+  auto feed = std::make_shared<TavloPromo>();
+  reset();
+  g_current = feed;
+  feed->load();
+  return feed;
+}
+
+std::shared_ptr<TavloPromo> TavloPromo::current() { return g_current; }
+
+void TavloPromo::reset() {
+  auto feed = std::move(g_current);
+  g_current = nullptr;
+  if (feed) feed->dropEverything();
+}
+
+bool TavloPromo::allowedAddress(const std::string& url) {
+  const std::string scheme = platform::net::HttpWorker::scheme(url);
+  return scheme == "https" || (scheme == "http" && Constants::CROSSPROMO_ALLOW_HTTP);
+}
+
+std::shared_ptr<platform::net::URLLoader> TavloPromo::makeLoader(std::uint64_t maxBytes, long timeoutMs) {
+  auto loader = std::make_shared<platform::net::URLLoader>();
+  loader->maxBytes(maxBytes);
+  loader->connectTimeoutMs(CONNECT_TIMEOUT_MS);
+  loader->timeoutMs(timeoutMs);
+  loader->maxRedirects(MAX_REDIRECTS);
+  return loader;
+}
+
+void TavloPromo::load() {
+  readStore();
+  const std::string& endpoint = Utils::isIPad() ? Constants::CROSSPROMO_URL_TABLET : Constants::CROSSPROMO_URL_PHONE;
+  if (endpoint.empty()) {
+    // No feed configured: as with a list that holds nothing to show.
+    note("no campaign list configured");
+    AdsManager::getInstance().showBanner();
+    release();
+    return;
+  }
+  if (!allowedAddress(endpoint)) {
+    note("something wrong on tavlo server: the campaign list must come over https");
+    release();
+    return;
+  }
+  const std::string url =
+      endpoint + (endpoint.find('?') == std::string::npos ? "?" : "&") + (Utils::isIPad() ? QUERY_TABLET : QUERY_PHONE);
+  // The address may carry a key: only its origin goes to the debug output.
+  note("loading crosspromo from: " + platform::net::HttpWorker::origin(url));
+  auto self = sharedAs<TavloPromo>();
+  mListLoader = makeLoader(LIST_MAX_BYTES, LIST_TIMEOUT_MS);
+  mListLoader->dataFormat(platform::net::URLLoader::TEXT);
+  auto failed = toFeed(self, [](TavloPromo& feed, NativeEvent& event) {
+    auto* error = dynamic_cast<IOErrorEvent*>(&event);
+    note("something wrong on tavlo server: " + (error ? error->text() : event.type()));
+    feed.release();
+  });
+  mListLoader->addEventListener(IOErrorEvent::IO_ERROR, failed);
+  mListLoader->addEventListener(IOErrorEvent::SECURITY_ERROR, failed);
+  mListLoader->addEventListener(HTTPStatusEvent::HTTP_RESPONSE_STATUS,
+                                toFeed(self, [](TavloPromo& feed, NativeEvent& event) {
+                                  if (auto* status = dynamic_cast<HTTPStatusEvent*>(&event)) {
+                                    feed.mStatus = status->status();
+                                    feed.mResponseUrl = status->responseURL();
+                                  }
+                                }));
+  mListLoader->addEventListener(NativeEvent::COMPLETE,
+                                toFeed(self, [](TavloPromo& feed, NativeEvent&) { feed.onLoadInfo(); }));
+  mStatus = 0;
+  mResponseUrl.clear();
+  mListLoader->load(platform::net::URLRequest(url));
+}
+
+void TavloPromo::readStore() {
+  stats = platform::VariantMap();
+  try {
+    mStore = platform::services::SharedObject::getLocal(STORE_NAME);
+  } catch (const std::exception& e) {
+    note(std::string("impressions store unavailable: ") + e.what());
+    mStore = nullptr;
+    return;
+  }
+  const auto& record = mStore->data().get(STORE_KEY);
+  if (!record.isMap()) return;
+  for (const auto& [key, value] : *record.mapPtr()) {
+    if (stats.size() == MAX_STORE_ENTRIES) break;
+    if (!CampaignList::idOf(platform::Variant(key)).empty()) stats.set(key, value);
+  }
+}
+
+void TavloPromo::writeStore() {
+  if (!mStore) return;
+  try {
+    mStore->data().set(STORE_KEY, platform::Variant(stats));
+    mStore->flush();
+  } catch (const std::exception& e) {
+    note(std::string("impressions not saved: ") + e.what());
+  }
+}
+
+void TavloPromo::onLoadInfo() {
+  const std::string text = mListLoader ? mListLoader->text() : std::string();
+  note("answer received:" + CampaignList::excerpt(text));
+  if (!success(mStatus) || !allowedAddress(mResponseUrl)) {
+    note("something wrong on tavlo server: HTTP status " + std::to_string(mStatus) + " from " +
+         platform::net::HttpWorker::origin(mResponseUrl));
+    release();
+    return;
+  }
+  CampaignList list = CampaignList::parse(text);
+  if (list.outcome == CampaignList::Outcome::Unreadable) {
+    note("JSON parsing error:" + CampaignList::excerpt(list.error));
+    release();
+    return;
+  }
+  if (list.outcome == CampaignList::Outcome::NoApps) {
+    release();
+    return;
+  }
+  if (list.skipped) note("campaigns skipped without a usable Id: " + std::to_string(list.skipped));
+  bannersInfo = std::move(list.campaigns);
+  for (const auto& campaign : bannersInfo) {
+    if (stats.has(campaign.id) || stats.size() >= MAX_STORE_ENTRIES) continue;
+    stats.set(campaign.id, 0);
+    note("new capaign into this.stats: " + campaign.id + " 0");
+  }
+  showBanner();
+}
+
+bool TavloPromo::showBanner() {
+  bannerInfo.reset();
+  for (const auto& campaign : bannersInfo) {
+    // A campaign the store cannot count (it is full) is never shown.
+    if (!stats.has(campaign.id)) continue;
+    const double count = stats.get(campaign.id).toNumber();
+    if (!(count < campaign.repeat)) continue;
+    if (!allowedAddress(campaign.image)) {
+      note("campaign " + campaign.id + " skipped: its picture is not an https address");
+      continue;
+    }
+    if (Utils::HasApp(campaign.appname)) continue;
+    bannerInfo = campaign;
+    break;
+  }
+  if (!bannerInfo) {
+    note("no available banners for crosspromo");
+    AdsManager::getInstance().showBanner();
+    release();
+    return false;
+  }
+  auto self = sharedAs<TavloPromo>();
+  mPictureLoader = makeLoader(PICTURE_MAX_BYTES, PICTURE_TIMEOUT_MS);
+  auto failed = toFeed(self, [](TavloPromo& feed, NativeEvent& event) {
+    auto* error = dynamic_cast<IOErrorEvent*>(&event);
+    feed.pictureFailed(error ? error->text() : event.type());
+  });
+  mPictureLoader->addEventListener(IOErrorEvent::IO_ERROR, failed);
+  mPictureLoader->addEventListener(IOErrorEvent::SECURITY_ERROR, failed);
+  mPictureLoader->addEventListener(HTTPStatusEvent::HTTP_RESPONSE_STATUS,
+                                   toFeed(self, [](TavloPromo& feed, NativeEvent& event) {
+                                     if (auto* status = dynamic_cast<HTTPStatusEvent*>(&event)) {
+                                       feed.mStatus = status->status();
+                                       feed.mResponseUrl = status->responseURL();
+                                     }
+                                   }));
+  mPictureLoader->addEventListener(NativeEvent::COMPLETE,
+                                   toFeed(self, [](TavloPromo& feed, NativeEvent&) { feed.onPictureLoaded(); }));
+  mStatus = 0;
+  mResponseUrl.clear();
+  mPictureLoader->load(platform::net::URLRequest(bannerInfo->image));
+  return true;
+}
+
+void TavloPromo::onPictureLoaded() {
+  if (!success(mStatus) || !allowedAddress(mResponseUrl)) {
+    pictureFailed("HTTP status " + std::to_string(mStatus) + " from " + platform::net::HttpWorker::origin(mResponseUrl));
+    return;
+  }
+  // Decoding a large picture takes longer than a frame: it runs off the main loop.
+  auto self = sharedAs<TavloPromo>();
+  mDecoder = std::make_shared<platform::display::Loader>();
+  mDecoder->maxSide(MAX_PICTURE_SIDE);
+  mDecoder->addEventListener(IOErrorEvent::IO_ERROR, toFeed(self, [](TavloPromo& feed, NativeEvent& event) {
+                               auto* error = dynamic_cast<IOErrorEvent*>(&event);
+                               feed.pictureFailed(error ? error->text() : event.type());
+                             }));
+  mDecoder->addEventListener(NativeEvent::COMPLETE, toFeed(self, [](TavloPromo& feed, NativeEvent&) {
+                               feed.onLoadImg(feed.mDecoder ? feed.mDecoder->content() : nullptr);
+                             }));
+  mDecoder->loadBytes(mPictureLoader->data());
+  mPictureLoader->data().clear();
+}
+
+void TavloPromo::pictureFailed(const std::string& reason) {
+  note("crosspromo picture failed: " + reason);
+  ++failedDownloads;
+  removeChildren();
+  banner = buttonOk = buttonClose = nullptr;
+  promoState = nullptr;
+  if (mTexture) mTexture->dispose();
+  mTexture = nullptr;
+  release();
+}
+
+void TavloPromo::onLoadImg(const std::shared_ptr<platform::display::BitmapData>& bitmap) {
+  if (!bitmap || !bannerInfo || mReleased) {
+    pictureFailed("no picture");
+    return;
+  }
+  if (bitmap->width() < 1 || bitmap->height() < 1 || bitmap->width() > MAX_PICTURE_SIDE ||
+      bitmap->height() > MAX_PICTURE_SIDE) {
+    pictureFailed("picture of " + std::to_string(bitmap->width()) + " x " + std::to_string(bitmap->height()) +
+                  " pixels refused");
+    return;
+  }
+  auto closeTexture = FrameworkLinks::findTexture(CLOSE_PICTURE);
+  auto validateTexture = FrameworkLinks::findTexture(VALIDATE_PICTURE);
+  if (!closeTexture || !validateTexture) {
+    pictureFailed("the \"close\" or \"validate\" picture is missing");
+    return;
+  }
+  removeChildren();
+  try {
+    mTexture = engine::textures::Texture::fromBitmapData(bitmap, true, false, 1, "bgra");
+  } catch (const std::exception& e) {
+    pictureFailed(std::string("no texture: ") + e.what());
+    return;
+  }
+
+  // Everything is built before the overlay goes up: nothing after the push can fail.
+  auto self = sharedAs<TavloPromo>();
+  auto state = std::make_shared<PromoState>(self);
+  banner = std::make_shared<ZuFlatButtonPromo>(mTexture, bind(&TavloPromo::onBannerTouch));
+  banner->enabled = false;
+  const double fit = std::min(Constants::ASSETS_WIDTH / mTexture->width(), Constants::SCREEN_HEIGHT / mTexture->height());
+  const bool tablet = Utils::isIPad();
+  const double pictureScale = fit * (tablet ? PICTURE_SCALE_TABLET : PICTURE_SCALE_PHONE);
+  banner->setScaleX(pictureScale);
+  banner->setScaleY(pictureScale);
+  const double buttonScale = tablet ? BUTTON_SCALE_TABLET : BUTTON_SCALE_PHONE;
+  banner->setX(Constants::ASSETS_WIDTH / 2);
+  banner->setY(Constants::ASSETS_HEIGHT / 2);
+  addChild(banner);
+  const double bannerWidth = banner->picWidth * banner->scaleX(), bannerHeight = banner->picHeight * banner->scaleY();
+
+  auto makeButton = [&](const std::shared_ptr<engine::textures::Texture>& texture, void (TavloPromo::*handler)(),
+                        double side) {
+    auto button = std::make_shared<ZuFlatButtonPromo>(texture, bind(handler));
+    state->addGuiObject(button);
+    button->setScaleX(buttonScale);
+    button->setScaleY(buttonScale);
+    button->increaceHitZone(BUTTON_HIT_ZONE);
+    const double width = button->picWidth * buttonScale, height = button->picHeight * buttonScale;
+    button->setX(banner->x() + side * (bannerWidth / 2 - width / 2 - BUTTON_INSET));
+    button->setY(banner->y() + bannerHeight / 2 - height / 2 - BUTTON_INSET);
+    addChild(button);
+    return button;
+  };
+  buttonClose = makeButton(closeTexture, &TavloPromo::onHideTouch, -1);
+  buttonOk = makeButton(validateTexture, &TavloPromo::onOkTouch, 1);
+  // Last, so a tap on a button lying over the picture reaches the button first.
+  state->addGuiObject(banner);
+
+  promoState = state;
+  ZuStateManager::getInstance()->pushPromoState(state);
+
+  const double count = stats.get(bannerInfo->id).toNumber();
+  stats.set(bannerInfo->id, count + 1);
+  writeStore();
+}
+
+void TavloPromo::enableBanner() {
+  if (banner) banner->enabled = true;
+}
+
+void TavloPromo::disableButtons() {
+  for (const auto& button : {buttonClose, buttonOk, banner})
+    if (button) button->enabled = false;
+}
+
+void TavloPromo::onHideTouch() {
+  if (promoState) promoState->hide();
+}
+
+void TavloPromo::onBannerTouch() {
+  const std::string link = bannerInfo ? bannerInfo->link : std::string();
+  if (promoState) promoState->hide();
+  if (!Utils::OpenLink(link)) note("campaign link refused or not opened");
+}
+
+void TavloPromo::onOkTouch() { onBannerTouch(); }
+
+void TavloPromo::release() {
+  if (mReleased) return;
+  mReleased = true;
+  auto self = sharedAs<TavloPromo>();
+  platform::setTimeout([self] {
+    self->dropEverything();
+    if (g_current == self) g_current = nullptr;
+  });
+}
+
+void TavloPromo::dropEverything() {
+  mReleased = true;
+  if (mListLoader) mListLoader->close();
+  if (mPictureLoader) mPictureLoader->close();
+  if (mDecoder) mDecoder->unload();
+  mListLoader = mPictureLoader = nullptr;
+  mDecoder = nullptr;
+  // The overlay may still be up when the game ends with it.
+  if (promoState && promoState->parent()) {
+    auto manager = ZuStateManager::getInstance();
+    if (manager->promoState == promoState) manager->popPromoState();
+  }
+  removeChildren();
+  banner = buttonOk = buttonClose = nullptr;
+  promoState = nullptr;
+  if (mTexture) mTexture->dispose();
+  mTexture = nullptr;
+  if (mStore) mStore->close();
+  mStore = nullptr;
+}
+
+}  // namespace game
