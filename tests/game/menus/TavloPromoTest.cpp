@@ -195,6 +195,17 @@ TEST_F(TavloPromoTest, ShowsTheFirstCampaignCountsItAndOpensItsLinkAfterOneSecon
   EXPECT_EQ(promo->numChildren(), 0) << "the feed let go of its picture";
 }
 
+TEST_F(TavloPromoTest, OnATabletTheQueryAndTheScalesAreTheTablets) {
+  platform::system::Capabilities::setScreenResolution(1536, 2048);
+  serve(kTwoCampaigns);
+  TavloPromo::start();
+  ASSERT_TRUE(overlayUp());
+  EXPECT_EQ(server->requestLines().at(0), "GET /list?app=drifton&plateform=ipad HTTP/1.1");
+  auto promo = overlay()->promo;
+  EXPECT_NEAR(promo->banner->scaleX(), 1.75 * 0.7, 1e-9);
+  EXPECT_NEAR(promo->buttonClose->scaleX(), 0.5, 1e-9);
+}
+
 TEST_F(TavloPromoTest, CampaignsTakeTurnsByListOrderRepeatAndInstalledApps) {
   serve(kTwoCampaigns);
   struct Case {
@@ -253,6 +264,8 @@ TEST_F(TavloPromoTest, AnswersWithNothingToShowLeaveTheOverlayAndMaybeTheBanner)
       {"null", {200, {}, "null"}, false},
       {"truncated", {200, {}, R"({"apps":[{"Id":1,"Image":"x","Repeat":1}]})", 0, true, 12}, false},
       {"too large", {200, {}, "{\"apps\":[" + std::string(300 * 1024, ' ') + "]}"}, false},
+      {"redirect to nowhere", {302, {}, R"({"apps": []})"}, false},
+      {"redirect loop", {302, {{"Location", "/list"}}, ""}, false},
       {"empty list", {200, {}, R"({"apps": []})"}, true},
       {"only unusable entries",
        {200, {}, R"({"apps": [1, "x", null, [], {"Id": null}, {"Id": true}, {"Id": ""}, {"Image": "a"}]})"}, true},
@@ -265,7 +278,10 @@ TEST_F(TavloPromoTest, AnswersWithNothingToShowLeaveTheOverlayAndMaybeTheBanner)
     ASSERT_TRUE(settled());
     EXPECT_EQ(manager().promoState, nullptr);
     EXPECT_EQ(banner(), c.bannerExpected);
-    EXPECT_EQ(server->requests().size(), 1u) << "no picture asked for";
+    for (const auto& path : server->requests()) EXPECT_EQ(path.substr(0, 5), "/list") << "no picture asked for";
+    if (std::string(c.name) == "redirect loop") {
+      EXPECT_EQ(server->requests().size(), 1u + TavloPromo::MAX_REDIRECTS);
+    }
   }
 }
 
