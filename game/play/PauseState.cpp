@@ -14,7 +14,7 @@
 #include "game/framework/ZuLabel2.h"
 #include "game/framework/ZuStateManager.h"
 #include "game/framework/ZuStringManager.h"
-#include "game/play/FirstScreen.h"
+#include "game/menus/MainState.h"
 
 namespace game {
 
@@ -88,7 +88,7 @@ void PauseState::onHideEnded() {
 }
 
 void PauseState::onExitTouch() {
-  ZuStateManager::getInstance()->pushState(std::make_shared<ShadeInState>(FirstScreen::make()));
+  ZuStateManager::getInstance()->pushState(std::make_shared<ShadeInState>(std::make_shared<MainState>()));
 }
 
 }  // namespace game

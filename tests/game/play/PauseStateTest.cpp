@@ -1,3 +1,4 @@
+#include "game/menus/MainState.h"
 #include <gtest/gtest.h>
 
 #include <random>
@@ -74,8 +75,8 @@ TEST_F(PauseTest, PauseRequestsOnceAPointIsScored) {
   }
 }
 
-// Home leads to the first screen through the white fade, without booking the run.
-TEST_F(PauseTest, HomeLeadsToTheFirstScreen) {
+// Home leads to the main menu through the white fade, without booking the run.
+TEST_F(PauseTest, HomeLeadsToTheMainMenu) {
   auto play = startRun(false);
   tapRight();
   tapPauseButton();
@@ -85,11 +86,8 @@ TEST_F(PauseTest, HomeLeadsToTheFirstScreen) {
   tapHomeButton();
   ASSERT_NE(topAs<game::ShadeInState>(), nullptr);
   seconds(0.4);
-  auto next = std::dynamic_pointer_cast<PlayState>(manager().states.front());
-  ASSERT_NE(next, nullptr);
-  EXPECT_NE(next, play);
+  EXPECT_NE(std::dynamic_pointer_cast<game::MainState>(manager().states.front()), nullptr);
   EXPECT_TRUE(play->isPopped());
-  EXPECT_EQ(next->score, 0);
   EXPECT_EQ(game::GameData::getInstance().getGamesPlayed(), 0) << "the run is not booked";
 }
 
@@ -108,9 +106,8 @@ TEST_F(PauseTest, HomeTapDuringTheClosingFade) {
   EXPECT_EQ(top(), fade);
   EXPECT_FALSE(fade->isPopped());
   seconds(0.5);
-  auto next = std::dynamic_pointer_cast<PlayState>(manager().states.front());
+  auto next = std::dynamic_pointer_cast<game::MainState>(manager().states.front());
   ASSERT_NE(next, nullptr);
-  EXPECT_NE(next, play);
   seconds(0.5);
   EXPECT_EQ(manager().statesCount(), 1);
   EXPECT_EQ(top(), next);
@@ -126,6 +123,9 @@ TEST_F(PauseTest, SlideAcrossPauseHomeAndANewRun) {
   ASSERT_NE(topAs<PauseState>(), nullptr);
   frames(6);
   tapHomeButton();
+  seconds(1);
+  ASSERT_NE(topAs<game::MainState>(), nullptr);
+  tap(600, 100);  // the menu's sky starts a new run
   seconds(0.4);
   auto next = std::dynamic_pointer_cast<PlayState>(manager().states.front());
   ASSERT_NE(next, nullptr);
@@ -155,10 +155,13 @@ TEST_F(PauseTest, TutorialHandStopsWithItsRun) {
     frames(30);
     tapHomeButton();
     seconds(1);
+    ASSERT_NE(topAs<game::MainState>(), nullptr);
+    tap(630, stageY(40));  // the menu's question button starts a tutorial run
+    seconds(1);
     auto next = std::dynamic_pointer_cast<PlayState>(top());
     ASSERT_NE(next, nullptr);
     ASSERT_NE(next, play);
-    ASSERT_TRUE(next->tutorial) << "the first screen is a tutorial run while the best score is 0";
+    ASSERT_TRUE(next->tutorial) << "the question button starts a tutorial run";
     EXPECT_TRUE(Motion::getTweensOf(hand->pic).empty()) << restart;
     EXPECT_TRUE(Motion::getTweensOf(hand->wave).empty()) << restart;
     play = next;
