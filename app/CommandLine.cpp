@@ -79,7 +79,8 @@ std::string CommandLine::usage() {
          "  --data-dir DIR     folder of everything the game writes: stores, settings.json, the\n"
          "                     services' files (default: the per-user preference folder)\n"
          "  --taps FILE        scripted taps, one per line: FRAME X Y (after frame FRAME, counted from\n"
-         "                     1, a press and release at X, Y in window pixels); '#' starts a comment\n"
+         "                     1, a press and release at X, Y in window pixels) or FRAME back (the back\n"
+         "                     key, Esc, after that frame); '#' starts a comment\n"
          "  --help             this text\n"
          "Debug lines go to standard error, prefixed \"trace: \".\n";
 }

@@ -172,6 +172,7 @@ int Program::run() {
     try {
       window.run(cl.frames, [&](int done) {
         taps.forFrame(done, [&](const TapScript::Tap& tap) {
+          if (tap.back) return window.pressBackKey();
           for (const char* type :
                {platform::events::MouseEvent::MOUSE_DOWN, platform::events::MouseEvent::MOUSE_UP}) {
             platform::events::MouseEvent event(type, tap.x, tap.y, type == platform::events::MouseEvent::MOUSE_DOWN);

@@ -21,11 +21,18 @@ TapScript TapScript::parse(const std::string& text) {
     std::istringstream all(line);
     long long frame = -1;
     double x = 0, y = 0;
-    std::string rest;
-    if (!(all >> frame >> x >> y) || (all >> rest) || frame < 0 || frame > 100000000 || !std::isfinite(x) ||
-        !std::isfinite(y))
-      throw platform::ArgumentError("line " + std::to_string(number) + " is not \"FRAME X Y\": " + line);
-    script.mTaps.push_back({int(frame), x, y});
+    std::string second, rest;
+    bool back = false;
+    bool ok = bool(all >> frame >> second);
+    if (ok && second == "back") {
+      back = true;
+    } else if (ok) {
+      std::istringstream coordinates(second);
+      ok = (coordinates >> x) && coordinates.eof() && (all >> y) && std::isfinite(x) && std::isfinite(y);
+    }
+    if (!ok || (all >> rest) || frame < 0 || frame > 100000000)
+      throw platform::ArgumentError("line " + std::to_string(number) + " is not \"FRAME X Y\" or \"FRAME back\": " + line);
+    script.mTaps.push_back({int(frame), x, y, back});
   }
   std::stable_sort(script.mTaps.begin(), script.mTaps.end(),
                    [](const Tap& a, const Tap& b) { return a.frame < b.frame; });

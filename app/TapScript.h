@@ -5,14 +5,16 @@
 namespace app {
 
 // Scripted taps for a run: one tap per line, "FRAME X Y": after frame FRAME (1 is the first frame)
-// the window is pressed and released at (X, Y) in window pixels. Blank lines and text after '#' are
-// ignored. Lines are kept in frame order; several taps may share a frame.
+// the window is pressed and released at (X, Y) in window pixels; "FRAME back" presses the back key
+// (Esc) instead. Blank lines and text after '#' are ignored. Lines are kept in frame order; several
+// taps may share a frame.
 class TapScript {
  public:
   struct Tap {
     int frame;
     double x;
     double y;
+    bool back = false;  // the back key rather than a press at (x, y)
   };
 
   // Throws platform::ArgumentError naming the line that is not a tap.

@@ -114,6 +114,11 @@ void NativeWindow::dispatchKey(bool down, int32_t sdlKey, uint16_t modifiers) {
   }
 }
 
+void NativeWindow::pressBackKey() {
+  dispatchKey(true, SDLK_ESCAPE, 0);
+  dispatchKey(false, SDLK_ESCAPE, 0);
+}
+
 bool NativeWindow::pumpEvents() {
   auto& application = desktop::NativeApplication::nativeApplication();
   const double toPixelsX = mStage->contentsScaleFactor(), toPixelsY = mStage->contentsScaleFactor();

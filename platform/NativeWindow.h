@@ -50,6 +50,8 @@ class NativeWindow {
   // Whether a window can be shown. Headless runs need none (and are pointed at SDL's offscreen driver
   // when there is no display); otherwise `why` tells what is missing.
   static bool displayAvailable(bool headless, std::string& why);
+  // Presses and releases the back key (Esc) as the keyboard would: scripted runs use it.
+  void pressBackKey();
   // Frames per second of the loop.
   double frameRate() const { return mFrameRate; }
 

@@ -9,8 +9,10 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <thread>
 
+#include "platform/Json.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/ImageDecoder.h"
 #include "tests/support/TempFolder.h"
@@ -237,6 +239,51 @@ TEST(ProgramGame, SameSeedAndTapsPlayTheSameRun) {
   ASSERT_FALSE(shots[0].empty());
   EXPECT_TRUE(shots[0] == shots[1]);
   EXPECT_FALSE(shots[0] == shots[2]) << "the taps moved the figure";
+}
+
+// A member of a JSON object; undefined when absent or not an object.
+const platform::Variant& field(const platform::Variant& object, const std::string& key) {
+  static const platform::Variant none;
+  return object.isMap() ? object.mapPtr()->get(key) : none;
+}
+
+// The game's loop on a 180 x 320 window: from an empty profile the tutorial run, its end-of-run screen,
+// a tap into the next run, the back key home from that one's end-of-run screen, and a tap on the menu's
+// sky into a third run. The tap on the sky lands where an end-of-run screen has the characters button,
+// so the third run only happens when the back key reached the menu.
+TEST(ProgramGame, TheLoopBooksEveryRunInTheProfileTheGamesServiceAndAnalytics) {
+  testsupport::TempFolder folder;
+  folder.write("loop.taps",
+               "# the tutorial run: three steps, three jumps, then a step off the track\n"
+               "150 133 200\n170 133 200\n190 133 200\n210 47 200\n230 47 200\n250 47 200\n340 133 200\n"
+               "# its end-of-run screen: a tap for the next run, two steps in that one\n"
+               "720 90 273\n820 133 200\n840 133 200\n"
+               "# that run's end-of-run screen: the back key to the main menu\n"
+               "1150 back\n"
+               "# the menu's sky: a run without the tutorial, two steps\n"
+               "1260 115 185\n1340 133 200\n1360 133 200\n");
+  const auto data = folder.path() / "data";
+  ProgramRun run(folder, {"--headless", "--seed", "5", "--frames", "1700", "--size", "180x320", "--data-dir",
+                          data.string(), "--taps", (folder.path() / "loop.taps").string(), "--screenshot",
+                          (folder.path() / "shot.png").string()},
+                 kNoDisplay);
+  ASSERT_EQ(run.wait(), 0) << run.stderrText();
+
+  auto profile = platform::Json::parse(folder.read("data/stores/loqzj_ichlll.json"));
+  EXPECT_EQ(field(profile, "bestScore").toNumber(), 6);
+  EXPECT_EQ(field(profile, "gamesPlayed").toNumber(), 3);
+  EXPECT_EQ(field(profile, "scoreAllTime").toNumber(), 6 + 2 + 2);
+  auto games = platform::Json::parse(folder.read("data/games.json"));
+  EXPECT_EQ(field(field(games, "leaderboards"), "best_players").toNumber(), 6);
+
+  std::vector<double> sessions;
+  std::istringstream lines(folder.read("data/analytics.jsonl"));
+  for (std::string line; std::getline(lines, line);) {
+    auto event = platform::Json::parse(line);
+    if (field(event, "event").toString() == "gameplay session")
+      sessions.push_back(field(field(event, "parameters"), "score").toNumber());
+  }
+  EXPECT_EQ(sessions, (std::vector<double>{6, 2, 2}));
 }
 
 }  // namespace

@@ -15,8 +15,16 @@ TEST(TapScript, ReadsTapsInFrameOrderWithCommentsAndBlankLines) {
   EXPECT_EQ(at30, (std::vector<double>{100, 300}));
 }
 
+TEST(TapScript, BackLinesPressTheBackKeyInFrameOrder) {
+  auto script = TapScript::parse("20 100 200\n10 back # leave\n");
+  ASSERT_EQ(script.taps().size(), 2u);
+  EXPECT_TRUE(script.taps()[0].back);
+  EXPECT_EQ(script.taps()[0].frame, 10);
+  EXPECT_FALSE(script.taps()[1].back);
+}
+
 TEST(TapScript, NamesTheLineThatIsNotATap) {
-  for (const char* text : {"1 2\n", "x 1 2\n", "1 2 3 4\n", "-1 2 3\n", "5 nan 3\n"}) {
+  for (const char* text : {"1 2\n", "x 1 2\n", "1 2 3 4\n", "-1 2 3\n", "5 nan 3\n", "5 back 3\n", "5 2x 3\n", "back\n"}) {
     try {
       TapScript::parse(std::string("10 1 1\n") + text);
       ADD_FAILURE() << text;

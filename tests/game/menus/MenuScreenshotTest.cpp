@@ -41,7 +41,7 @@ std::string bundleFile(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The menus with the game's art and fonts on a hidden window; the pictures stay in menu_screenshots/
+// The menus with the game's art and fonts on a hidden window; the pictures stay in the build tree's menu_screenshots/
 // of the build folder for a person to look at.
 TEST(MenuScreenshotTest, MainMenuSettingsAndSelection) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -88,7 +88,7 @@ TEST(MenuScreenshotTest, MainMenuSettingsAndSelection) {
       manager->update(1.0 / 60);
     }
   };
-  const std::filesystem::path dir = std::filesystem::current_path() / "menu_screenshots";
+  const std::filesystem::path dir = std::filesystem::path(DRIFTON_BINARY_DIR) / "menu_screenshots";
   std::filesystem::create_directories(dir);
   auto shoot = [&](const std::string& name) {
     host.render();

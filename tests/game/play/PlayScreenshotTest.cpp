@@ -144,7 +144,7 @@ int shoot(const std::string& scene, const std::filesystem::path& path) {
 
 // The same seed and taps give the same picture, byte for byte; the pictures stay for a person to look at.
 TEST(PlayScreenshotTest, SameSeedAndTapsGiveTheSamePicture) {
-  const std::filesystem::path dir = std::filesystem::current_path() / "play_screenshots";
+  const std::filesystem::path dir = std::filesystem::path(DRIFTON_BINARY_DIR) / "play_screenshots";
   std::filesystem::create_directories(dir);
   for (const std::string scene : {"run", "tutorial"}) {
     const auto first = dir / (scene + ".png");
