@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/AllocationSites.h"
 #include "bench/support/CountingAllocator.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/SimpleTimeline.h"
@@ -34,6 +35,7 @@
 #include "game/framework/ZuGameObject.h"
 #include "game/framework/ZuResourceManager.h"
 #include "game/framework/ZuStateManager.h"
+#include "game/menus/LoseState.h"
 #include "game/play/Hero.h"
 #include "game/play/PauseState.h"
 #include "game/play/PlayState.h"
@@ -126,10 +128,11 @@ struct Game {
     game::ZuResourceManager::reset();
   }
 
-  // Frames until a run that is not ending is the top screen.
+  // Frames until a run that is not ending is the top screen (tapping through the end-of-run screen).
   std::shared_ptr<game::PlayState> waitForLiveRun() {
     for (int i = 0; i < 3000; ++i) {
       if (auto p = playOnTop(); p && !p->waitLose) return p;
+      tapToNextRun();
       update();
     }
     throw std::runtime_error("no run came back");
@@ -143,6 +146,11 @@ struct Game {
   // Only the screen on top takes taps; the bot waits while a fade or the pause screen is up.
   std::shared_ptr<game::PlayState> playOnTop() const {
     return std::dynamic_pointer_cast<game::PlayState>(manager->getTopState());
+  }
+  // On an end-of-run screen that has been up for half a second: the tap that starts the next run.
+  void tapToNextRun() {
+    auto lose = std::dynamic_pointer_cast<game::LoseState>(manager->getTopState());
+    if (lose && lose->liveTime >= 0.5) tap(350, 620 + game::Constants::H_DIFF);
   }
   void tap(double x, double y) {
     manager->onMouseDown(x, y);
@@ -186,7 +194,9 @@ void botFrames(Game& g) {
   Range nodes, objects, tweens;
   game::Utils::setSeed(21);
   g.manager->changeState(std::make_shared<game::PlayState>(false));
+  const bool sites = bench::AllocationSites::wanted();
   for (int frame = 0; frame < kWarmup + kFrames; ++frame) {
+    if (sites && frame == kWarmup) bench::AllocationSites::start();
     bench::AllocationScope scope;
     const double start = threadMs();
     bool tapped = false;
@@ -199,6 +209,8 @@ void botFrames(Game& g) {
       } else {
         g.botTap(*p);
       }
+    } else if (frame % 4 == 0) {
+      g.tapToNextRun();
     }
     g.update();
     const double updated = threadMs();
@@ -228,6 +240,7 @@ void botFrames(Game& g) {
     }
     runs = run;
   }
+  if (sites) bench::AllocationSites::stop();
   auto mean = [](const std::vector<double>& v) {
     double s = 0;
     for (double x : v) s += x;
@@ -248,6 +261,7 @@ void botFrames(Game& g) {
               quietFrames, static_cast<double>(quietAllocations) / std::max(quietFrames, 1), quietAllocating);
   std::printf("  live display objects %d..%d, game objects %d..%d, tweens %d..%d\n", nodes.low, nodes.high, objects.low,
               objects.high, tweens.low, tweens.high);
+  if (sites) bench::AllocationSites::print();
 }
 
 // A run waiting for its first tap: clouds, birds, the camera and the screen's lists, frame after frame.

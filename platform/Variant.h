@@ -31,6 +31,7 @@ class VariantMap {
   // Defined below Variant: the entries' type must be complete first.
   std::size_t size() const;
   bool empty() const;
+  void reserve(std::size_t n);
   std::vector<Entry>::const_iterator begin() const;
   std::vector<Entry>::const_iterator end() const;
 
@@ -110,6 +111,7 @@ class Variant {
 
 inline std::size_t VariantMap::size() const { return mEntries.size(); }
 inline bool VariantMap::empty() const { return mEntries.empty(); }
+inline void VariantMap::reserve(std::size_t n) { mEntries.reserve(n); }
 inline std::vector<VariantMap::Entry>::const_iterator VariantMap::begin() const { return mEntries.begin(); }
 inline std::vector<VariantMap::Entry>::const_iterator VariantMap::end() const { return mEntries.end(); }
 

@@ -9,6 +9,11 @@ namespace bench {
 std::uint64_t allocationCount();
 std::uint64_t allocatedBytes();
 
+// Called on each counted allocation while set (not for allocations made inside the hook itself), to
+// find where a frame allocates. Null turns it off.
+using AllocationHook = void (*)(std::size_t size);
+void setAllocationHook(AllocationHook hook);
+
 // Counts allocations between construction and `count()`.
 class AllocationScope {
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/animation/BlockPool.h"
 #include "engine/animation/SimpleTimeline.h"
 #include "engine/animation/Ticker.h"
 #include "engine/animation/VarKeys.h"
@@ -42,7 +43,9 @@ platform::FunctionKey keyOf(const Variant& v) {
   return k;
 }
 
-using Registry = std::unordered_map<platform::FunctionKey, Motion::SiblingsPtr, TargetKeyHash>;
+using Registry =
+    std::unordered_map<platform::FunctionKey, Motion::SiblingsPtr, TargetKeyHash, std::equal_to<platform::FunctionKey>,
+                       BlockAllocator<std::pair<const platform::FunctionKey, Motion::SiblingsPtr>>>;
 
 // Lives for the whole process (never destroyed, so exit order does not matter).
 Registry& tweenLookup() {
@@ -97,6 +100,11 @@ bool isTargetArray(const Variant& v) {
 
 bool sSweepRegistered = false;
 
+// A tween made by the factories: it and its shared_ptr block come from the block pool.
+struct PooledMotion final : Motion {
+  PooledMotion(double duration, Motion::VarsPtr vars) : Motion(duration, std::move(vars)) {}
+};
+
 }  // namespace
 
 Motion::Motion(double duration, VarsPtr v) : Animation(duration, std::move(v)) {}
@@ -109,7 +117,7 @@ Motion::MotionPtr Motion::create(const Variant& target, double duration, VarsPtr
     throw platform::Error("Cannot tween a null object. Duration: " + platform::numberToString(duration) +
                           ", data: " + data);
   }
-  MotionPtr m(new Motion(duration, std::move(vars)));
+  MotionPtr m = std::allocate_shared<PooledMotion>(BlockAllocator<PooledMotion>(), duration, std::move(vars));
   m->_attach();
   m->_construct(target);
   return m;
@@ -521,7 +529,7 @@ Motion::SiblingsPtr Motion::_register(const Variant& target, const MotionPtr& tw
   Registry& lookup = tweenLookup();
   SiblingsPtr& entry = lookup[keyOf(target)];
   if (!entry) {
-    entry = std::make_shared<Siblings>();
+    entry = std::allocate_shared<Siblings>(BlockAllocator<Siblings>());
     entry->target = target;
   }
   if (tween) {

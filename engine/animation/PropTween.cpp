@@ -1,5 +1,6 @@
 #include "engine/animation/PropTween.h"
 
+#include "engine/animation/BlockPool.h"
 #include "platform/Errors.h"
 
 namespace engine::motion {
@@ -16,6 +17,12 @@ PropTween::PropTween(const platform::Variant& target, const std::string& propert
     next->_prev = this;
     _next = next;
   }
+}
+
+void* PropTween::operator new(std::size_t) { return BlockPool<sizeof(PropTween), alignof(PropTween)>::take(); }
+
+void PropTween::operator delete(void* p) noexcept {
+  BlockPool<sizeof(PropTween), alignof(PropTween)>::give(p);
 }
 
 void PropTween::write(double value) const {

@@ -9,13 +9,17 @@ namespace engine::motion {
 
 // One tweened property of a tween: start and change, written each render as s + c * ratio. Records
 // form a doubly linked list headed by the tween.
-class PropTween {
+class PropTween final {
  public:
   // Binds to the target's property; `next` becomes the record after this one.
   PropTween(const platform::Variant& target, const std::string& property, double start, double change,
             const std::string& name, bool isPlugin, PropTween* next = nullptr, std::int32_t priority = 0);
 
   void write(double value) const;
+
+  // Records come and go with every tween: their memory is kept for the next ones.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p) noexcept;
 
   platform::Variant t;
   std::string p;

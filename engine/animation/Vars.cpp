@@ -1,10 +1,16 @@
 #include "engine/animation/Vars.h"
 
+#include "engine/animation/BlockPool.h"
 #include "engine/animation/VarKeys.h"
 
 namespace engine::motion {
 
 using platform::Variant;
+
+Vars::Vars() : mMap(std::allocate_shared<platform::VariantMap>(BlockAllocator<platform::VariantMap>())) {
+  // Room for the usual few keys at once rather than a growth step per key.
+  mMap->reserve(4);
+}
 
 Vars& Vars::set(const std::string& key, const Variant& value) {
   mMap->set(key, value);

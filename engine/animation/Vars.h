@@ -17,7 +17,7 @@ class Vars {
   using VarsPtr = std::shared_ptr<platform::VariantMap>;
   using Callback = platform::VariantFunction;
 
-  Vars() : mMap(std::make_shared<platform::VariantMap>()) {}
+  Vars();
 
   // Any key: an end value (a number, or "+=n"/"-=n" for a change) or a reserved key.
   Vars& set(const std::string& key, const platform::Variant& value);

@@ -170,8 +170,8 @@ double PlayState::indexesToY(double x, double y, double z) { return Projection::
 
 PlayState::TilePtr PlayState::createTile(bool way, double xIndex, double yIndex, double zIndex, double direction,
                                          const std::string& img) {
-  auto tile = Tile::getFromPool(platform::toInt32(xIndex), platform::toInt32(yIndex), platform::toInt32(zIndex), img,
-                                platform::toInt32(direction), currentPrefix);
+  auto tile = mTilePool.get(platform::toInt32(xIndex), platform::toInt32(yIndex), platform::toInt32(zIndex), img,
+                            platform::toInt32(direction), currentPrefix);
   addGameObjectAt(tile, tilesLayer.get());
   tile->setX(platform::roundHalfUp(indexesToX(xIndex, yIndex, zIndex)));
   tile->setY(platform::roundHalfUp(indexesToY(xIndex, yIndex, zIndex)));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/framework/CurrentGameState.h"
+#include "game/play/TilePool.h"
 #include "game/play/TrackPath.h"
 
 namespace game {
@@ -126,6 +127,7 @@ class PlayState : public CurrentGameState {
 
   static inline std::weak_ptr<PlayState> g_instance;
   static inline int sLastSetting = 0;
+  TilePool mTilePool;
   // Reused by every depth sort.
   std::vector<TilePtr> mSortBack;
   std::vector<TilePtr> mSortFront;

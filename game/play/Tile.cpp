@@ -21,7 +21,7 @@ using engine::motion::Vars;
 
 Tile::Tile(std::int32_t xIndex, std::int32_t yIndex, std::int32_t zIndex, const std::string& picName,
            std::int32_t direction, const std::string& prefix)
-    : xIndex(xIndex), yIndex(yIndex), zIndex(zIndex), direction(direction), prefix(prefix) {
+    : xIndex(xIndex), yIndex(yIndex), zIndex(zIndex), direction(direction), prefix(prefix), mPicName(picName) {
   if (!picName.empty()) {
     pic = Utils::CreateCenteredImageWithProxy(prefix + picName);
     addChild(pic);
@@ -32,6 +32,42 @@ Tile::Tile(std::int32_t xIndex, std::int32_t yIndex, std::int32_t zIndex, const 
 Tile::TilePtr Tile::getFromPool(std::int32_t xIndex, std::int32_t yIndex, std::int32_t zIndex,
                                 const std::string& picName, std::int32_t direction, const std::string& prefix) {
   return std::make_shared<Tile>(xIndex, yIndex, zIndex, picName, direction, prefix);
+}
+
+void Tile::onDead() {
+  connectedTiles.clear();
+  ZuGameObject::onDead();
+}
+
+bool Tile::reusableAs(const std::string& picName, const std::string& prefix) const {
+  return isDead() && picName == mPicName && prefix == this->prefix;
+}
+
+void Tile::reuse(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t dir) {
+  xIndex = x;
+  yIndex = y;
+  zIndex = z;
+  direction = dir;
+  depthCache = calcDepth();
+  connectedTiles.clear();
+  timeBeforeFall = 1;
+  hidding = false;
+  coinValue = 0;
+  bonusBoost = false;
+  // The flashes, the best-score marker and the bonus belong to the former use.
+  for (auto* part : {&blinkPic, &best}) {
+    if (*part) (*part)->removeFromParent();
+    part->reset();
+  }
+  if (bonusLayer) bonusLayer->removeFromParent();
+  bonusLayer = nullptr;
+  bonusImage = nullptr;
+  bonusShadow = nullptr;
+  if (pic) pic->setY(0);
+  setAlpha(1);
+  killed = false;
+  liveTime = 0;
+  forceLiveTime = 0;
 }
 
 std::shared_ptr<PlayState> Tile::playState() const {

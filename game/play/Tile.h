@@ -24,7 +24,7 @@ class Tile : public ZuGameObject {
        std::int32_t direction, const std::string& prefix);
   std::string className() const override { return "game::Tile"; }
 
-  // A new tile (none is reused).
+  // A new tile (a run takes its tiles from its TilePool instead).
   static TilePtr getFromPool(std::int32_t xIndex, std::int32_t yIndex, std::int32_t zIndex, const std::string& picName,
                              std::int32_t direction, const std::string& prefix);
 
@@ -47,6 +47,13 @@ class Tile : public ZuGameObject {
   virtual void markAsBest();
   virtual bool isBonus() const { return pic == nullptr; }
   void updateLogic(double dt) override;
+  // A dead tile lets go of its neighbours, so that they can be taken again too.
+  void onDead() override;
+
+  // Whether this dead tile can come back as a tile of that picture and setting.
+  bool reusableAs(const std::string& picName, const std::string& prefix) const;
+  // Makes the tile as the constructor would with those indexes (its picture stays).
+  void reuse(std::int32_t xIndex, std::int32_t yIndex, std::int32_t zIndex, std::int32_t direction);
 
   std::shared_ptr<ZuContainer> pic;
   std::int32_t xIndex;
@@ -72,6 +79,8 @@ class Tile : public ZuGameObject {
 
  private:
   void addBonusLayer(const std::string& picture);
+
+  std::string mPicName;
 };
 
 }  // namespace game

@@ -1,0 +1,14 @@
+#pragma once
+#include <cstddef>
+
+// Records the call stack of each allocation between `start` and `stop` and prints the stacks that
+// allocate most (symbols through addr2line), to find where frames allocate. Benchmarks turn it on with
+// the environment variable DRIFTON_ALLOCATION_SITES; it slows them down, so their timings then mean nothing.
+namespace bench::AllocationSites {
+
+bool wanted();
+void start(std::size_t capacity = 500000);
+void stop();
+void print(int top = 30);
+
+}  // namespace bench::AllocationSites
