@@ -38,23 +38,25 @@ std::string symbolize(void* address) {
   char command[1024];
   // One byte back: the return address points after the call.
   const auto offset = reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1;
-  std::snprintf(command, sizeof command, "addr2line -f -C -e '%s' 0x%zx", info.dli_fname, static_cast<std::size_t>(offset));
+  // With -i: the functions inlined at that address first, then the one that holds them.
+  std::snprintf(command, sizeof command, "addr2line -f -C -i -e '%s' 0x%zx", info.dli_fname,
+                static_cast<std::size_t>(offset));
   std::string out;
   if (FILE* p = popen(command, "r")) {
     char line[4096];
-    std::string function, place;
-    if (std::fgets(line, sizeof line, p)) function = line;
-    if (std::fgets(line, sizeof line, p)) place = line;
-    pclose(p);
     auto trim = [](std::string s) {
       while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
       return s;
     };
-    function = trim(function);
-    place = trim(place);
-    if (auto slash = place.rfind('/'); slash != std::string::npos) place = place.substr(slash + 1);
-    if (function.size() > 110) function = function.substr(0, 110) + "...";
-    out = function + "  (" + place + ")";
+    while (std::fgets(line, sizeof line, p)) {
+      std::string function = trim(line);
+      std::string place = std::fgets(line, sizeof line, p) ? trim(line) : "";
+      if (auto slash = place.rfind('/'); slash != std::string::npos) place = place.substr(slash + 1);
+      if (function.size() > 110) function = function.substr(0, 110) + "...";
+      if (!out.empty()) out += "\n          ";
+      out += function + "  (" + place + ")";
+    }
+    pclose(p);
   }
   return out;
 }

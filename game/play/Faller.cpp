@@ -7,6 +7,17 @@ namespace game {
 Faller::Faller(std::shared_ptr<engine::display::DisplayObject> obj, double delay, std::shared_ptr<ZuGameObject> gameObj)
     : gameObj(std::move(gameObj)), obj(std::move(obj)), delay(delay) {}
 
+void Faller::reuse(std::shared_ptr<engine::display::DisplayObject> o, double d, std::shared_ptr<ZuGameObject> g) {
+  gameObj = std::move(g);
+  obj = std::move(o);
+  delay = d;
+  yAccel = 2500;
+  speed = 0;
+  killed = false;
+  liveTime = 0;
+  forceLiveTime = 0;
+}
+
 void Faller::forceUpdate(double dt) {
   ZuGameObject::forceUpdate(dt);
   if (forceLiveTime > delay) {

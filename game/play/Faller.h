@@ -16,6 +16,8 @@ class Faller : public ZuGameObject {
   std::string className() const override { return "game::Faller"; }
 
   void setStartSpeed(double speed) { this->speed = speed; }
+  // Starts again as the constructor would, for a taken-again fall.
+  void reuse(std::shared_ptr<engine::display::DisplayObject> obj, double delay, std::shared_ptr<ZuGameObject> gameObj);
   void forceUpdate(double dt) override;
 
   std::shared_ptr<ZuGameObject> gameObj;

@@ -139,8 +139,14 @@ void Hero::runParticleAnim() {
     addChild(particlesLayer);
   }
   particles.clear();
-  for (int k = 0; k < 20; ++k) {
-    auto star = std::make_shared<StarParticle>(-0.06 * k);
+  for (std::size_t k = 0; k < 20; ++k) {
+    // The stars of an earlier boost start again.
+    if (k < mStars.size()) {
+      mStars[k]->reuse(-0.06 * static_cast<double>(k));
+    } else {
+      mStars.push_back(std::make_shared<StarParticle>(-0.06 * static_cast<double>(k)));
+    }
+    const auto& star = mStars[k];
     particles.push_back(star);
     particlesLayer->addChild(star);
     star->setX(Utils::RandomRange(-50, 50));

@@ -44,6 +44,7 @@ class Hero : public Tile {
   std::shared_ptr<ZuContainer> particlesLayer;
 
  private:
+  std::vector<std::shared_ptr<StarParticle>> mStars;
   // The arc of a hop: up over half of `time`, down over the other half.
   void hop(double height, double time);
   void startFall(double delay, double startSpeed);

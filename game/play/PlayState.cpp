@@ -26,6 +26,7 @@
 #include "game/play/Bird.h"
 #include "game/play/Camera.h"
 #include "game/play/Cloud.h"
+#include "game/play/Faller.h"
 #include "game/menus/LoseState.h"
 #include "game/play/Hero.h"
 #include "game/play/NewBestEffect.h"
@@ -279,6 +280,23 @@ bool PlayState::hitTestRoad(double x, double y) {
   return false;
 }
 
+std::shared_ptr<Faller> PlayState::makeFaller(std::shared_ptr<engine::display::DisplayObject> obj, double delay,
+                                              std::shared_ptr<ZuGameObject> gameObj) {
+  if (auto faller = mFallers.takeFree()) {
+    faller->reuse(std::move(obj), delay, std::move(gameObj));
+    return faller;
+  }
+  return mFallers.add(std::make_shared<Faller>(std::move(obj), delay, std::move(gameObj)));
+}
+
+std::shared_ptr<StarParticle> PlayState::makeStar(double delay) {
+  if (auto star = mStars.takeFree()) {
+    star->reuse(delay);
+    return star;
+  }
+  return mStars.add(std::make_shared<StarParticle>(delay));
+}
+
 std::shared_ptr<Cloud> PlayState::createCloud(double x, double y) {
   auto cloud = std::make_shared<Cloud>(tilesLayer, x, y, currentPrefix);
   addGameObjectAt(cloud, cloudLayer.get());
@@ -467,7 +485,7 @@ void PlayState::updateLogic(double dt) {
     if (oldest->decreaceTimeBeforeFall(getDtSpeed() * dt)) fallDownFirstTile();
   }
   if (sliding && tilesToSlideLeft >= 2 && Utils::random() < 0.4) {
-    addGameObjectAtPos(std::make_shared<StarParticle>(0.15), tilesLayerFront.get(),
+    addGameObjectAtPos(makeStar(0.15), tilesLayerFront.get(),
                        hero->x() + Utils::RandomRange(-15, 15), hero->y() + Utils::RandomRange(-15, 15));
   }
 }

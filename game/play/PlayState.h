@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/framework/CurrentGameState.h"
+#include "game/play/ObjectPool.h"
 #include "game/play/TilePool.h"
 #include "game/play/TrackPath.h"
 
@@ -14,6 +15,8 @@ namespace game {
 class Bird;
 class Camera;
 class Cloud;
+class Faller;
+class StarParticle;
 class Hero;
 class Tile;
 class Tutorial;
@@ -54,6 +57,12 @@ class PlayState : public CurrentGameState {
   // Drops the dead tiles of `arr` in place, keeping the order.
   static void removeDead(std::vector<TilePtr>& arr);
   virtual bool hitTestRoad(double x, double y);
+  // A fall or a star of this run, taken again once a former one is over.
+  std::shared_ptr<Faller> makeFaller(std::shared_ptr<engine::display::DisplayObject> obj, double delay,
+                                     std::shared_ptr<ZuGameObject> gameObj);
+  std::shared_ptr<StarParticle> makeStar(double delay);
+  // Tiles, falls and stars this run has made so far.
+  std::size_t poolSizes() const { return mTilePool.size() + mFallers.size() + mStars.size(); }
 
   // Taps, scoring, sliding and losing.
   virtual void runSlide();
@@ -128,6 +137,8 @@ class PlayState : public CurrentGameState {
   static inline std::weak_ptr<PlayState> g_instance;
   static inline int sLastSetting = 0;
   TilePool mTilePool;
+  ObjectPool<Faller> mFallers;
+  ObjectPool<StarParticle> mStars;
   // Reused by every depth sort.
   std::vector<TilePtr> mSortBack;
   std::vector<TilePtr> mSortFront;

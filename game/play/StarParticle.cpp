@@ -7,15 +7,29 @@
 namespace game {
 
 StarParticle::StarParticle(double delay) : rotSpeed(Utils::RandomRange(-7, 7)) {
-  auto star = Utils::CreateCenteredImage("star");
-  addChild(star);
-  star->setBlendMode(engine::display::BlendMode::ADD);
+  mStar = Utils::CreateCenteredImage("star");
+  addChild(mStar);
+  mStar->setBlendMode(engine::display::BlendMode::ADD);
+  mStar->setAlpha(0.7);
+  start(delay);
+}
+
+void StarParticle::reuse(double delay) {
+  rotSpeed = Utils::RandomRange(-7, 7);
+  show = true;
+  killed = false;
+  forceLiveTime = 0;
+  setRotation(0);
+  setVisible(true);
+  start(delay);
+}
+
+void StarParticle::start(double delay) {
   setAlpha(0);
   liveTime = delay;
   const double scale = Utils::RandomRange(1, 1.5);
-  star->setScaleX(scale);
-  star->setScaleY(scale);
-  star->setAlpha(0.7);
+  mStar->setScaleX(scale);
+  mStar->setScaleY(scale);
   setScaleX(0);
   setScaleY(0);
 }

@@ -1,9 +1,12 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "game/framework/ZuGameObject.h"
 
 namespace game {
+
+class ZuImage;
 
 // One twinkling star: it waits while its logic time is below 0, grows to full size and alpha in about a
 // third of a second, shrinks again and kills itself, spinning all the while.
@@ -13,9 +16,16 @@ class StarParticle : public ZuGameObject {
   explicit StarParticle(double delay);
   std::string className() const override { return "game::StarParticle"; }
   void updateLogic(double dt) override;
+  // Starts again as the constructor would (the same random draws in the same order).
+  void reuse(double delay);
 
   double rotSpeed;
   bool show = true;
+
+ private:
+  void start(double delay);
+
+  std::shared_ptr<ZuImage> mStar;
 };
 
 }  // namespace game

@@ -97,7 +97,7 @@ void Tile::hide(double delay) {
   hidding = true;
   auto self = std::static_pointer_cast<Tile>(weak_from_this().lock());
   if (!self) return;
-  if (auto screen = playState()) screen->addGameObject(std::make_shared<Faller>(self, delay, self));
+  if (auto screen = playState()) screen->addGameObject(screen->makeFaller(self, delay, self));
   Motion::to(self, 0.25,
              Vars().set("alpha", 0).delay(delay + 0.62).onComplete(weakCallback(this, &Tile::killObject)));
 }

@@ -1,0 +1,29 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+namespace game {
+
+// Game objects of one kind that a run makes over and over (falls, stars). An object is handed out
+// again only when it is dead and nothing but the pool holds it: its screen has dropped it and no tween
+// or list still refers to it, so nothing of its former use can reach it. The caller resets it.
+template <typename T>
+class ObjectPool {
+ public:
+  // A free object, or null when all are in use.
+  std::shared_ptr<T> takeFree() const {
+    for (const auto& object : mObjects)
+      if (object.use_count() == 1 && object->isDead()) return object;
+    return nullptr;
+  }
+  const std::shared_ptr<T>& add(std::shared_ptr<T> object) {
+    mObjects.push_back(std::move(object));
+    return mObjects.back();
+  }
+  std::size_t size() const { return mObjects.size(); }
+
+ private:
+  std::vector<std::shared_ptr<T>> mObjects;
+};
+
+}  // namespace game
