@@ -36,6 +36,7 @@
 #include "game/framework/ZuResourceManager.h"
 #include "game/framework/ZuStateManager.h"
 #include "game/menus/LoseState.h"
+#include "game/menus/MainState.h"
 #include "game/play/Hero.h"
 #include "game/play/PauseState.h"
 #include "game/play/PlayState.h"
@@ -147,10 +148,12 @@ struct Game {
   std::shared_ptr<game::PlayState> playOnTop() const {
     return std::dynamic_pointer_cast<game::PlayState>(manager->getTopState());
   }
-  // On an end-of-run screen that has been up for half a second: the tap that starts the next run.
+  // On an end-of-run screen or the main menu that has been up for half a second: the tap that starts the
+  // next run.
   void tapToNextRun() {
-    auto lose = std::dynamic_pointer_cast<game::LoseState>(manager->getTopState());
-    if (lose && lose->liveTime >= 0.5) tap(350, 620 + game::Constants::H_DIFF);
+    auto top = manager->getTopState();
+    const bool waiting = std::dynamic_pointer_cast<game::LoseState>(top) || std::dynamic_pointer_cast<game::MainState>(top);
+    if (waiting && top->liveTime >= 0.5) tap(350, 620 + game::Constants::H_DIFF);
   }
   void tap(double x, double y) {
     manager->onMouseDown(x, y);
