@@ -129,7 +129,8 @@ void QuadBatch::addQuad(Quad& quad, double parentAlpha, const std::shared_ptr<te
       mFloatData.resize(static_cast<size_t>(mVertexData.numVertices()) * VertexData::ELEMENTS_PER_VERTEX);
     floats = mFloatData.data() + static_cast<size_t>(mNumQuads) * kPerQuad;
   }
-  quad.batchVertexData().copyTransformedScaledTo(mVertexData, vertexID, *modelViewMatrix, alpha, floats, 0, 4);
+  quad.batchVertexData().copyTransformedScaledTo(mVertexData, vertexID, *modelViewMatrix, alpha, floats, 0, 4,
+                                                 !mFloatsOnly);
 
   mSyncRequired = true;
   ++mNumQuads;
@@ -333,7 +334,13 @@ void QuadBatch::createBuffers() {
   if (!context) throw errors::MissingContextError();
 
   mVertexBuffer = context->createVertexBuffer(numVertices, VertexData::ELEMENTS_PER_VERTEX, "staticDraw");
-  mVertexBuffer->uploadFromVector(mVertexData.rawData(), 0, numVertices);
+  if (mFloatsOnly) {
+    // Its doubles are not current: the floats of the quads in use are, and only those are drawn.
+    vertexFloats();
+    mVertexBuffer->uploadFromFloats(mFloatData, 0, numVertices);
+  } else {
+    mVertexBuffer->uploadFromVector(mVertexData.rawData(), 0, numVertices);
+  }
   mIndexBuffer = context->createIndexBuffer(static_cast<int32_t>(mIndexData.size()), "staticDraw");
   mIndexBuffer->uploadFromVector(mIndexData, 0, static_cast<int32_t>(mIndexData.size()));
   mSyncRequired = false;

@@ -99,7 +99,13 @@ class QuadBatch : public DisplayObject {
                                          const std::string& format = "bgra",
                                          const std::string& smoothing = "bilinear");
 
+  // The vertex data as doubles; not kept for the quads added one at a time to a batch that keeps floats only.
   const utils::VertexData& vertexData() const { return mVertexData; }
+  // For batches only ever drawn (the render support's own): quads added one at a time are written as the
+  // floats the upload sends, without their doubles. Per-quad access and copying the batch would see stale
+  // doubles, so such a batch is not handed out for them.
+  void keepFloatsOnly(bool value) { mFloatsOnly = value; }
+  bool keepsFloatsOnly() const { return mFloatsOnly; }
   // The quads in use as the 32-bit floats the vertex buffer receives; only quads changed since the
   // last call are converted again.
   std::span<const float> vertexFloats();
@@ -131,6 +137,7 @@ class QuadBatch : public DisplayObject {
   bool mSyncRequired = false;
   bool mBatchable = false;
   bool mTinted = false;
+  bool mFloatsOnly = false;
   std::shared_ptr<textures::Texture> mTexture;
   std::string mSmoothing;
   std::shared_ptr<platform::display3D::VertexBuffer3D> mVertexBuffer;

@@ -45,8 +45,17 @@ shaders::ShaderAssembler& assembler() {
 }
 }  // namespace
 
+namespace {
+// Its batches are only drawn: the floats the upload sends are all they need.
+std::shared_ptr<display::QuadBatch> makeQuadBatch() {
+  auto batch = std::make_shared<display::QuadBatch>();
+  batch->keepFloatsOnly(true);
+  return batch;
+}
+}  // namespace
+
 RenderSupport::RenderSupport() {
-  mQuadBatches.push_back(std::make_shared<display::QuadBatch>());
+  mQuadBatches.push_back(makeQuadBatch());
   loadIdentity();
   setProjectionMatrix(0, 0, 400, 300);
 }
@@ -282,7 +291,7 @@ void RenderSupport::finishQuadBatch() {
   ++mCurrentQuadBatchID;
   ++mDrawCount;
   if (static_cast<int32_t>(mQuadBatches.size()) <= mCurrentQuadBatchID)
-    mQuadBatches.push_back(std::make_shared<display::QuadBatch>());
+    mQuadBatches.push_back(makeQuadBatch());
 }
 
 void RenderSupport::nextFrame() {

@@ -96,7 +96,7 @@ class RenderSupport {
   virtual int32_t drawCount() const { return mDrawCount; }
   // Batches in the pool (for tests and statistics).
   size_t numQuadBatches() const { return mQuadBatches.size(); }
-  // The batch being filled (benchmarks measure the batching without drawing).
+  // The batch being filled (benchmarks measure the batching without drawing); it keeps floats only.
   display::QuadBatch& currentQuadBatch() { return *mQuadBatches[static_cast<size_t>(mCurrentQuadBatchID)]; }
 
   // Statics

@@ -252,12 +252,13 @@ void VertexData::setUniformAlpha(double alpha) {
 }
 
 void VertexData::copyTransformedScaledTo(VertexData& targetData, int targetVertexID, const Matrix& matrix,
-                                         double factor, float* floats, int vertexID, int numVertices) const {
+                                         double factor, float* floats, int vertexID, int numVertices,
+                                         bool writeDoubles) const {
   numVertices = clampCount(vertexID, numVertices);
   if (targetVertexID < 0 || targetVertexID + numVertices > targetData.mNumVertices)
     throw platform::RangeError("Target vertex data is too small");
   const double* src = mRawData.data() + vertexID * E;
-  double* dst = targetData.mRawData.data() + targetVertexID * E;
+  double* dst = writeDoubles || !floats ? targetData.mRawData.data() + targetVertexID * E : nullptr;
   const bool scale = factor != 1.0, premultiplied = targetData.mPremultipliedAlpha;
   // The colour of the last source vertex and what scaling made of it: quads are mostly of one colour.
   double before[4] = {0, 0, 0, 0}, after[4] = {0, 0, 0, 0};
@@ -284,15 +285,18 @@ void VertexData::copyTransformedScaledTo(VertexData& targetData, int targetVerte
   // As copyTransformedTo: the position in pairs, in the same order of operations as one at a time.
   const __m128d ad = _mm_set_pd(matrix.d, matrix.a), cb = _mm_set_pd(matrix.b, matrix.c);
   const __m128d t = _mm_set_pd(matrix.ty, matrix.tx);
-  for (int i = 0; i < numVertices; ++i, src += E, dst += E) {
+  for (int i = 0; i < numVertices; ++i, src += E) {
     const __m128d xy = _mm_loadu_pd(src);
     const __m128d position = _mm_add_pd(_mm_add_pd(_mm_mul_pd(ad, xy), _mm_mul_pd(cb, _mm_shuffle_pd(xy, xy, 1))), t);
     const double* rgba = scale ? scaled(src + C) : src + C;
     const __m128d rg = _mm_loadu_pd(rgba), ba = _mm_loadu_pd(rgba + 2), uv = _mm_loadu_pd(src + 6);
-    _mm_storeu_pd(dst, position);
-    _mm_storeu_pd(dst + 2, rg);
-    _mm_storeu_pd(dst + 4, ba);
-    _mm_storeu_pd(dst + 6, uv);
+    if (dst) {
+      _mm_storeu_pd(dst, position);
+      _mm_storeu_pd(dst + 2, rg);
+      _mm_storeu_pd(dst + 4, ba);
+      _mm_storeu_pd(dst + 6, uv);
+      dst += E;
+    }
     if (floats) {
       _mm_storeu_ps(floats, _mm_movelh_ps(_mm_cvtpd_ps(position), _mm_cvtpd_ps(rg)));
       _mm_storeu_ps(floats + 4, _mm_movelh_ps(_mm_cvtpd_ps(ba), _mm_cvtpd_ps(uv)));
@@ -301,11 +305,14 @@ void VertexData::copyTransformedScaledTo(VertexData& targetData, int targetVerte
   }
 #else
   const double a = matrix.a, b = matrix.b, c = matrix.c, d = matrix.d, tx = matrix.tx, ty = matrix.ty;
-  for (int i = 0; i < numVertices; ++i, src += E, dst += E) {
+  for (int i = 0; i < numVertices; ++i, src += E) {
     const double x = src[0], y = src[1];
     const double* rgba = scale ? scaled(src + C) : src + C;
     const double v[E] = {a * x + c * y + tx, d * y + b * x + ty, rgba[0], rgba[1], rgba[2], rgba[3], src[6], src[7]};
-    std::memcpy(dst, v, sizeof v);
+    if (dst) {
+      std::memcpy(dst, v, sizeof v);
+      dst += E;
+    }
     if (floats) {
       for (int k = 0; k < E; ++k) floats[k] = static_cast<float>(v[k]);
       floats += E;

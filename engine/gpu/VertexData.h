@@ -31,9 +31,11 @@ class VertexData {
                                  const platform::geom::Matrix* matrix = nullptr, int vertexID = 0,
                                  int numVertices = -1) const;
   // copyTransformedTo, then the target's scaleAlpha(factor) on the copies, and the copies as 32-bit floats
-  // into `floats` when given: the same values in one pass, while each vertex is in registers.
+  // into `floats` when given: the same values in one pass, while each vertex is in registers. Without
+  // `writeDoubles` only the floats are written (the target's doubles stay as they were).
   void copyTransformedScaledTo(VertexData& targetData, int targetVertexID, const platform::geom::Matrix& matrix,
-                               double factor, float* floats, int vertexID = 0, int numVertices = -1) const;
+                               double factor, float* floats, int vertexID = 0, int numVertices = -1,
+                               bool writeDoubles = true) const;
   virtual void append(const VertexData& data);
 
   virtual void setPosition(int vertexID, double x, double y);

@@ -236,3 +236,28 @@ TEST(QuadBatch, UploadFloatsFollowEveryChange) {
   batch.addQuad(green);
   expectCurrent("after reset");
 }
+
+// A batch that keeps floats only (the render support's) sends the same floats as one that keeps doubles,
+// whether quads come one at a time (scaled by alpha or not) or as a batch, and after a reset.
+TEST(QuadBatch, FloatsOnlyBatchSendsTheSameFloats) {
+  QuadBatch full, floatsOnly;
+  floatsOnly.keepFloatsOnly(true);
+  EXPECT_TRUE(RenderSupport().currentQuadBatch().keepsFloatsOnly());
+  Quad red(10, 20, 0xff0000), green(5, 5, 0x40ff80);
+  green.setAlpha(0.6);
+  QuadBatch other;
+  other.addQuad(red);
+  Matrix moved(0.8, 0.6, -0.6, 0.8, 100.3, 200.7);
+  for (int round = 0; round < 2; ++round) {
+    for (QuadBatch* batch : {&full, &floatsOnly}) {
+      batch->reset();
+      batch->addQuad(red, 1.0, nullptr, {}, &moved);
+      batch->addQuad(green, 0.7, nullptr, {}, &moved);
+      batch->addQuadBatch(other, 0.5, &moved);
+      batch->addQuad(green, 1.0, nullptr, {}, &moved);
+    }
+    const auto expected = full.vertexFloats(), actual = floatsOnly.vertexFloats();
+    ASSERT_EQ(actual.size(), 4u * 32);
+    for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(actual[i], expected[i]) << round << " " << i;
+  }
+}
