@@ -26,7 +26,7 @@
 #include "game/menus/MainState.h"
 #include "game/menus/RateTheGameState.h"
 #include "game/menus/SelectCharacterState2.h"
-#include "game/menus/TextAnimator.h"
+#include "game/play/TextAnimator.h"
 #include "game/menus/WantToShare.h"
 #include "game/play/PlayState.h"
 #include "game/services/AchievementsManager.h"
