@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <new>
+#include <vector>
 
 namespace engine::motion {
 
@@ -48,7 +49,37 @@ class BlockPool {
   static inline thread_local Node* sFree = nullptr;
 };
 
-// An allocator over BlockPool for allocate_shared and single-object containers; arrays go to the heap.
+// Small arrays (a tween's few records, a target's few tweens) take blocks of a power-of-two size class,
+// so growing lists reuse memory too; larger arrays go to the heap.
+template <std::size_t Align>
+struct ArrayPool {
+  static constexpr std::size_t kLargest = 512;
+  static void* take(std::size_t bytes) {
+    if (bytes <= 32) return BlockPool<32, Align>::take();
+    if (bytes <= 64) return BlockPool<64, Align>::take();
+    if (bytes <= 128) return BlockPool<128, Align>::take();
+    if (bytes <= 256) return BlockPool<256, Align>::take();
+    if (bytes <= kLargest) return BlockPool<kLargest, Align>::take();
+    return ::operator new(bytes, std::align_val_t(Align));
+  }
+  static void give(void* p, std::size_t bytes) noexcept {
+    if (bytes <= 32) {
+      BlockPool<32, Align>::give(p);
+    } else if (bytes <= 64) {
+      BlockPool<64, Align>::give(p);
+    } else if (bytes <= 128) {
+      BlockPool<128, Align>::give(p);
+    } else if (bytes <= 256) {
+      BlockPool<256, Align>::give(p);
+    } else if (bytes <= kLargest) {
+      BlockPool<kLargest, Align>::give(p);
+    } else {
+      ::operator delete(p, std::align_val_t(Align));
+    }
+  }
+};
+
+// An allocator over BlockPool for allocate_shared and containers.
 template <typename T>
 struct BlockAllocator {
   using value_type = T;
@@ -58,13 +89,13 @@ struct BlockAllocator {
 
   T* allocate(std::size_t n) {
     if (n == 1) return static_cast<T*>(BlockPool<sizeof(T), alignof(T)>::take());
-    return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(alignof(T))));
+    return static_cast<T*>(ArrayPool<alignof(T)>::take(n * sizeof(T)));
   }
   void deallocate(T* p, std::size_t n) noexcept {
     if (n == 1) {
       BlockPool<sizeof(T), alignof(T)>::give(p);
     } else {
-      ::operator delete(p, std::align_val_t(alignof(T)));
+      ArrayPool<alignof(T)>::give(p, n * sizeof(T));
     }
   }
   template <typename U>
@@ -72,5 +103,8 @@ struct BlockAllocator {
     return true;
   }
 };
+
+template <typename T>
+using PoolVector = std::vector<T, BlockAllocator<T>>;
 
 }  // namespace engine::motion

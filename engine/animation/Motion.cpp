@@ -286,11 +286,11 @@ void Motion::_initProps(std::size_t index) {
   }
   if (index < _overwrittenProps.size() && _overwrittenProps[index].present) {
     const Overwritten& o = _overwrittenProps[index];
-    std::vector<std::string> names = o.names;
+    NameList names = o.names;
     _killNames(o.all ? nullptr : &names, false, t);
   }
   if (_overwrite > 1 && _firstPT && _siblings[index] && _siblings[index]->tweens.size() > 1) {
-    std::vector<std::string> props;
+    NameList props;
     for (const auto& e : lookup) props.push_back(e.first);
     _applyOverwrite(t, *this, &props, _overwrite, _siblings[index]);
   }
@@ -441,7 +441,7 @@ bool Motion::_kill(const Variant& killVars, const Variant& t) {
     _killNames(nullptr, true, t);
     return false;
   }
-  std::vector<std::string> names;
+  NameList names;
   if (v.isMap()) {
     for (const auto& e : *v.mapPtr()) names.push_back(e.first);
   }
@@ -450,7 +450,7 @@ bool Motion::_kill(const Variant& killVars, const Variant& t) {
   return false;
 }
 
-void Motion::_killNames(const std::vector<std::string>* names, bool record, const Variant& targetArg) {
+void Motion::_killNames(const NameList* names, bool record, const Variant& targetArg) {
   Variant t = targetArg.isNullish() ? (_targets ? Variant(_targets) : target) : targetArg;
   if (isTargetArray(t)) {
     const VariantArray items = *t.arrayPtr();
@@ -475,7 +475,7 @@ void Motion::_killNames(const std::vector<std::string>* names, bool record, cons
     over.present = true;
   }
   auto& lookup = _propLookup[index];
-  std::vector<std::string> all;
+  NameList all;
   if (!names) {
     for (const auto& e : lookup) all.push_back(e.first);
     names = &all;
@@ -545,11 +545,11 @@ Motion::SiblingsPtr Motion::_register(const Variant& target, const MotionPtr& tw
 
 std::size_t Motion::_registrySize() { return tweenLookup().size(); }
 
-bool Motion::_applyOverwrite(const Variant& target, Motion& tween, const std::vector<std::string>* props,
+bool Motion::_applyOverwrite(const Variant& target, Motion& tween, const NameList* props,
                              std::int32_t mode, const SiblingsPtr& siblingsPtr) {
   // The walks hold the array: disabling a tween never removes it from a registry array.
   SiblingsPtr holder = siblingsPtr;
-  const MotionList& siblings = holder->tweens;
+  const auto& siblings = holder->tweens;
   if (mode == 1 || mode >= 4) {
     for (std::size_t i = 0; i < siblings.size(); ++i) {
       MotionPtr cur = siblings[i];
@@ -564,7 +564,7 @@ bool Motion::_applyOverwrite(const Variant& target, Motion& tween, const std::ve
   double startTime = tween._startTime + _tinyNum;
   bool zeroDur = tween._duration == 0;
   double globalStart = 0;
-  MotionList overlaps;
+  PoolVector<MotionPtr> overlaps;
   for (std::size_t i = siblings.size(); i-- > 0;) {
     MotionPtr cur = siblings[i];
     if (cur.get() == &tween || cur->_gc || cur->_paused) continue;
@@ -612,8 +612,8 @@ void Motion::_dumpGarbage() {
 void Motion::releaseKilledTweens() {
   Registry& lookup = tweenLookup();
   // What is let go is destroyed after the walk: a target's destructor may reach the registry.
-  MotionList releasedTweens;
-  std::vector<SiblingsPtr> releasedTargets;
+  PoolVector<MotionPtr> releasedTweens;
+  PoolVector<SiblingsPtr> releasedTargets;
   for (auto it = lookup.begin(); it != lookup.end();) {
     auto& a = it->second->tweens;
     for (std::size_t i = a.size(); i-- > 0;) {
@@ -690,7 +690,8 @@ Motion::MotionList Motion::getTweensOf(const Variant& target, bool onlyActive) {
       return a;
     }
   }
-  a = _register(target)->tweens;
+  const auto& registered = _register(target)->tweens;
+  a.assign(registered.begin(), registered.end());
   for (std::size_t i = a.size(); i-- > 0;) {
     if (a[i]->_gc || (onlyActive && !a[i]->isActive())) a.erase(a.begin() + static_cast<std::ptrdiff_t>(i));
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/animation/Animation.h"
+#include "engine/animation/BlockPool.h"
 #include "engine/animation/Ease.h"
 #include "engine/animation/PropTween.h"
 
@@ -24,9 +25,10 @@ class Motion : public Animation {
   // The tweens of one target, in order of creation (the target's registry array).
   struct Siblings {
     Variant target;
-    MotionList tweens;
+    PoolVector<MotionPtr> tweens;
   };
   using SiblingsPtr = std::shared_ptr<Siblings>;
+  using NameList = PoolVector<std::string>;
 
   static inline const std::string version = "12.1.5";
   // Quadratic ease-out.
@@ -88,11 +90,11 @@ class Motion : public Animation {
   struct Overwritten {
     bool present = false;
     bool all = false;
-    std::vector<std::string> names;
+    NameList names;
   };
-  std::vector<std::vector<std::pair<std::string, PropTween*>>> _propLookup;
-  std::vector<SiblingsPtr> _siblings;
-  std::vector<Overwritten> _overwrittenProps;
+  PoolVector<PoolVector<std::pair<std::string, PropTween*>>> _propLookup;
+  PoolVector<SiblingsPtr> _siblings;
+  PoolVector<Overwritten> _overwrittenProps;
 
  protected:
   Motion(double duration, VarsPtr vars);
@@ -103,18 +105,18 @@ class Motion : public Animation {
 
   void _initProps(std::size_t index);
   // Removes the named properties (all with null) of one target or of each target of an array.
-  void _killNames(const std::vector<std::string>* names, bool record, const Variant& target);
+  void _killNames(const NameList* names, bool record, const Variant& target);
   std::size_t _targetCount() const { return _targets ? _targets->size() : 1; }
   const Variant& _targetAt(std::size_t i) const { return _targets ? (*_targets)[i] : target; }
-  static bool _applyOverwrite(const Variant& target, Motion& tween, const std::vector<std::string>* props,
+  static bool _applyOverwrite(const Variant& target, Motion& tween, const NameList* props,
                               std::int32_t mode, const SiblingsPtr& siblings);
   void _fire(const std::string& key, const std::string& paramsKey);
 
   // The records of the current initialisation; the list links are plain pointers into these.
-  std::vector<std::unique_ptr<PropTween>> _records;
+  PoolVector<std::unique_ptr<PropTween>> _records;
   // Records of earlier initialisations, freed when no render of this tween is running (a method
   // property's callback may invalidate the tween while its records are being written).
-  std::vector<std::unique_ptr<PropTween>> _retired;
+  PoolVector<std::unique_ptr<PropTween>> _retired;
   int _renderDepth = 0;
 };
 
