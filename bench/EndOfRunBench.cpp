@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/support/CountingAllocator.h"
+#include "bench/support/GameBenchHost.h"
 #include "engine/animation/Ticker.h"
 #include "engine/gpu/Engine.h"
 #include "engine/scene/Sprite.h"
@@ -41,12 +42,6 @@ namespace {
 
 constexpr int kWidth = 540, kHeight = 960, kWarmup = 180, kFrames = 600;
 
-std::string embedded(const std::string& name) {
-  std::ifstream in(platform::filesystem::File::applicationDirectory().resolvePath("embedded/" + name).nativePath(),
-                   std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -57,32 +52,10 @@ void run() {
   std::filesystem::create_directories(dataFolder);
   platform::services::testing::RecordingServices services(dataFolder);
   platform::Clock::setFakeTime(1000);
-  platform::GLSurface surface({kWidth, kHeight, true, false, "bench"});
-  platform::display::Stage nativeStage(&surface, kWidth, kHeight);
-  engine::core::Engine host(engine::core::RootClass::of<engine::display::Sprite>("Sprite"), &nativeStage);
-  for (int i = 0; i < 100 && !host.root(); ++i) {
-    platform::Clock::advanceFakeTime(2);
-    platform::MainLoop::instance().pump();
-  }
-  if (!host.root()) throw std::runtime_error("no GPU context");
-  const auto metrics = game::StageMetrics::forScreen(kWidth, kHeight);
-  game::Constants::SCREEN_HEIGHT = metrics.screenHeight;
-  game::Constants::H_DIFF = metrics.hDiff;
-  host.stage()->setStageWidth(metrics.stageWidth);
-  host.stage()->setStageHeight(metrics.stageHeight);
-  host.start();
-
-  auto& resources = game::ZuResourceManager::getInstance();
+  bench::GameBenchHost art(kWidth, kHeight, "bench");
+  auto& host = art.host;
   game::ZuResourceManager::setHooks({});
-  game::ZuResourceManager::setEmbedded({embedded("preload.png"), embedded("digits_font_small.xml"),
-                                        embedded("digits_font_big.xml"), embedded("text_font_small.xml"),
-                                        embedded("text_font_big.xml")});
-  resources.loadAll();
-  for (int i = 0; i < 100000 && !resources.isLoaded(); ++i) {
-    platform::Clock::advanceFakeTime(1);
-    platform::MainLoop::instance().pump();
-  }
-  if (!resources.isLoaded()) throw std::runtime_error("the asset bundle did not load");
+  art.loadGameAssets();
   game::FrameworkLinks::get().startLoading = nullptr;
   game::FrameworkLinks::get().playSound = nullptr;
   auto manager = game::ZuStateManager::getInstance();

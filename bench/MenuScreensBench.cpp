@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/CountingAllocator.h"
+#include "bench/support/GameBenchHost.h"
 #include "engine/animation/Ticker.h"
 #include "engine/gpu/Engine.h"
 #include "engine/scene/Sprite.h"
@@ -39,11 +40,6 @@ namespace {
 
 constexpr int kWidth = 540, kHeight = 960, kWarmup = 60, kFrames = 600;
 
-std::string bundleFile(const std::string& name) {
-  std::ifstream in(std::string(DRIFTON_SOURCE_DIR) + "/bundle/embedded/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -58,36 +54,12 @@ struct Figures {
   double maxDrawCalls = 0;
 };
 
-class Host {
+class Host : public bench::GameBenchHost {
  public:
-  Host()
-      : surface({kWidth, kHeight, true, false, "menus bench"}),
-        nativeStage(&surface, kWidth, kHeight),
-        host(engine::core::RootClass::of<engine::display::Sprite>("Sprite"), &nativeStage) {
-    platform::Clock::setFakeTime(1000);
-    for (int i = 0; i < 100 && !host.root(); ++i) {
-      platform::Clock::advanceFakeTime(2);
-      platform::MainLoop::instance().pump();
-    }
-    if (!host.root()) throw std::runtime_error("no GPU context");
-    const auto metrics = game::StageMetrics::forScreen(kWidth, kHeight);
-    game::Constants::SCREEN_HEIGHT = metrics.screenHeight;
-    game::Constants::H_DIFF = metrics.hDiff;
-    host.stage()->setStageWidth(metrics.stageWidth);
-    host.stage()->setStageHeight(metrics.stageHeight);
-    host.start();
-
-    game::ZuResourceManager::setEmbedded({"", bundleFile("digits_font_small.xml"), bundleFile("digits_font_big.xml"),
-                                          bundleFile("text_font_small.xml"), bundleFile("text_font_big.xml")});
+  Host() : GameBenchHost(kWidth, kHeight, "menus bench") {
     game::ZuResourceManager::setHooks({});
     game::FrameworkLinks::get().startLoading = nullptr;
-    auto& resources = game::ZuResourceManager::getInstance();
-    resources.loadAll();
-    for (int i = 0; i < 100000 && !resources.isLoaded(); ++i) {
-      platform::Clock::advanceFakeTime(1);
-      platform::MainLoop::instance().pump();
-    }
-    if (!resources.isLoaded()) throw std::runtime_error("the bundle did not load");
+    loadGameAssets();
     manager = game::ZuStateManager::getInstance();
     static_cast<engine::display::Sprite*>(host.root())->addChild(manager);
     engine::motion::Ticker::tick();
@@ -132,9 +104,6 @@ class Host {
     return figures;
   }
 
-  platform::GLSurface surface;
-  platform::display::Stage nativeStage;
-  engine::core::Engine host;
   std::shared_ptr<game::ZuStateManager> manager;
 };
 

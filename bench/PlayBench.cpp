@@ -20,6 +20,7 @@
 
 #include "bench/support/AllocationSites.h"
 #include "bench/support/CountingAllocator.h"
+#include "bench/support/GameBenchHost.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/SimpleTimeline.h"
 #include "engine/animation/Ticker.h"
@@ -50,13 +51,6 @@
 
 namespace {
 
-// A file of the bundle's embedded folder (the bitmap-font descriptions the program compiles in).
-std::string readBundle(const std::string& name) {
-  std::ifstream in(platform::filesystem::File::applicationDirectory().resolvePath("embedded/" + name).nativePath(),
-                   std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 constexpr int kWidth = 540, kHeight = 960;
 constexpr double kStep = 1.0 / 60;
 
@@ -80,34 +74,11 @@ int countTweens() {
   return n;
 }
 
-struct Game {
-  platform::GLSurface surface{{kWidth, kHeight, true, false, "play bench"}};
-  platform::display::Stage nativeStage{&surface, kWidth, kHeight};
-  engine::core::Engine host{engine::core::RootClass::of<engine::display::Sprite>("Sprite"), &nativeStage};
+struct Game : bench::GameBenchHost {
   std::shared_ptr<game::ZuStateManager> manager;
 
-  Game() {
-    platform::Clock::setFakeTime(1000);
-    for (int i = 0; i < 100 && !host.root(); ++i) {
-      platform::Clock::advanceFakeTime(2);
-      platform::MainLoop::instance().pump();
-    }
-    if (!host.root()) throw std::runtime_error("no GPU context");
-    const auto metrics = game::StageMetrics::forScreen(kWidth, kHeight);
-    game::Constants::SCREEN_HEIGHT = metrics.screenHeight;
-    game::Constants::H_DIFF = metrics.hDiff;
-    host.stage()->setStageWidth(metrics.stageWidth);
-    host.stage()->setStageHeight(metrics.stageHeight);
-    host.start();
-    game::ZuResourceManager::setEmbedded({"", readBundle("digits_font_small.xml"), readBundle("digits_font_big.xml"),
-                                           readBundle("text_font_small.xml"), readBundle("text_font_big.xml")});
-    auto& resources = game::ZuResourceManager::getInstance();
-    resources.loadAll();
-    for (int i = 0; i < 100000 && !resources.isLoaded(); ++i) {
-      platform::Clock::advanceFakeTime(1);
-      platform::MainLoop::instance().pump();
-    }
-    if (!resources.isLoaded()) throw std::runtime_error("the bundle did not load");
+  Game() : GameBenchHost(kWidth, kHeight, "play bench") {
+    loadGameAssets();
     game::FrameworkLinks::get().texture = [](const std::string& name) {
       return game::ZuResourceManager::getInstance().getTexture(name);
     };
