@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "bench/support/CountingAllocator.h"
-#include "bench/support/GameBenchHost.h"
 #include "engine/animation/Ticker.h"
 #include "engine/gpu/Engine.h"
 #include "engine/scene/Sprite.h"
@@ -37,6 +36,7 @@
 #include "platform/display/Stage.h"
 #include "platform/filesystem/File.h"
 #include "platform/services/testing/RecordingServices.h"
+#include "tests/support/GameHost.h"
 
 namespace {
 
@@ -51,16 +51,12 @@ void run() {
   const auto dataFolder = std::filesystem::temp_directory_path() / "drifton-endofrun-bench";
   std::filesystem::create_directories(dataFolder);
   platform::services::testing::RecordingServices services(dataFolder);
-  platform::Clock::setFakeTime(1000);
-  bench::GameBenchHost art(kWidth, kHeight, "bench");
+  testsupport::GameHost art(kWidth, kHeight, "bench");
   auto& host = art.host;
-  game::ZuResourceManager::setHooks({});
   art.loadGameAssets();
   game::FrameworkLinks::get().startLoading = nullptr;
   game::FrameworkLinks::get().playSound = nullptr;
-  auto manager = game::ZuStateManager::getInstance();
-  static_cast<engine::display::Sprite*>(host.root())->addChild(manager);
-  engine::motion::Ticker::tick();
+  auto* manager = &art.startStateManager();
   game::AdsManager::getInstance().init();  // a video is ready: the free-coins button rocks
   game::GameData::getInstance().addGold(30);  // and the characters button wears its badge
 
@@ -111,11 +107,6 @@ void run() {
   std::printf("  allocations per frame: %.2f\n", static_cast<double>(allocations) / kFrames);
   std::printf("  CPU time per frame (median, tweens + update + render): %.3f ms\n", median(times));
   std::printf("  of which tweens + update (median): %.3f ms\n", median(logicTimes));
-  manager->removeFromParent();
-  manager.reset();
-  game::ZuStateManager::reset();
-  game::FrameworkLinks::reset();
-  game::ZuResourceManager::reset();
   game::AdsManager::reset();
   game::GameData::reset();
   std::error_code ignored;

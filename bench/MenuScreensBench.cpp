@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "bench/support/CountingAllocator.h"
-#include "bench/support/GameBenchHost.h"
 #include "engine/animation/Ticker.h"
 #include "engine/gpu/Engine.h"
 #include "engine/scene/Sprite.h"
@@ -35,6 +34,7 @@
 #include "platform/MainLoop.h"
 #include "platform/display/Stage.h"
 #include "platform/display3D/Context3D.h"
+#include "tests/support/GameHost.h"
 
 namespace {
 
@@ -54,21 +54,12 @@ struct Figures {
   double maxDrawCalls = 0;
 };
 
-class Host : public bench::GameBenchHost {
+class Host : public testsupport::GameHost {
  public:
-  Host() : GameBenchHost(kWidth, kHeight, "menus bench") {
-    game::ZuResourceManager::setHooks({});
+  Host() : GameHost(kWidth, kHeight, "menus bench") {
     game::FrameworkLinks::get().startLoading = nullptr;
     loadGameAssets();
-    manager = game::ZuStateManager::getInstance();
-    static_cast<engine::display::Sprite*>(host.root())->addChild(manager);
-    engine::motion::Ticker::tick();
-  }
-  ~Host() {
-    manager->removeFromParent();
-    game::ZuStateManager::reset();
-    game::FrameworkLinks::reset();
-    game::ZuResourceManager::reset();
+    startStateManager();
   }
 
   // `input` runs before each frame's update; `afterFrame` after its drawing.
@@ -103,8 +94,6 @@ class Host : public bench::GameBenchHost {
     figures.allocationsPerFrame = static_cast<double>(allocations) / kFrames;
     return figures;
   }
-
-  std::shared_ptr<game::ZuStateManager> manager;
 };
 
 void print(const char* what, const Figures& f) {

@@ -20,7 +20,6 @@
 
 #include "bench/support/AllocationSites.h"
 #include "bench/support/CountingAllocator.h"
-#include "bench/support/GameBenchHost.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/SimpleTimeline.h"
 #include "engine/animation/Ticker.h"
@@ -48,6 +47,7 @@
 #include "platform/MainLoop.h"
 #include "platform/display/Stage.h"
 #include "platform/display3D/Context3D.h"
+#include "tests/support/GameHost.h"
 
 namespace {
 
@@ -74,30 +74,10 @@ int countTweens() {
   return n;
 }
 
-struct Game : bench::GameBenchHost {
-  std::shared_ptr<game::ZuStateManager> manager;
-
-  Game() : GameBenchHost(kWidth, kHeight, "play bench") {
+struct Game : testsupport::GameHost {
+  Game() : GameHost(kWidth, kHeight, "play bench") {
     loadGameAssets();
-    game::FrameworkLinks::get().texture = [](const std::string& name) {
-      return game::ZuResourceManager::getInstance().getTexture(name);
-    };
-    manager = game::ZuStateManager::getInstance();
-    static_cast<engine::display::Sprite*>(host.root())->addChild(manager);
-    engine::motion::Ticker::tick();
-  }
-
-  ~Game() {
-    // Screens, textures and tweens go before the GPU context does.
-    manager->removeFromParent();
-    manager.reset();
-    game::ZuStateManager::reset();
-    using engine::motion::Animation;
-    for (auto* root : {Animation::_rootTimeline.get(), Animation::_rootFramesTimeline.get()}) {
-      while (root && root->_first) root->_first->_enabled(false, false);
-    }
-    game::FrameworkLinks::reset();
-    game::ZuResourceManager::reset();
+    startStateManager();
   }
 
   // Frames until a run that is not ending is the top screen (tapping through the end-of-run screen).

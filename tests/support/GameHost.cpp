@@ -1,0 +1,118 @@
+#include "tests/support/GameHost.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "engine/animation/Animation.h"
+#include "engine/animation/SimpleTimeline.h"
+#include "engine/animation/Ticker.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
+#include "game/framework/Constants.h"
+#include "game/framework/FrameworkLinks.h"
+#include "game/framework/StageMetrics.h"
+#include "game/framework/ZuResourceManager.h"
+#include "platform/Clock.h"
+#include "platform/MainLoop.h"
+#include "platform/display/PNGWriter.h"
+#include "platform/display3D/Context3D.h"
+#include "platform/filesystem/File.h"
+
+namespace testsupport {
+
+namespace {
+
+// The fake clock only moves forward within a process, whatever ran before.
+bool startFakeClock() {
+  platform::MainLoop::instance().clear();
+  platform::Clock::setFakeTime((platform::Clock::isFake() ? platform::Clock::now() : 0) + 1000);
+  engine::motion::Ticker::setClock(nullptr);
+  return true;
+}
+
+}  // namespace
+
+GameHost::GameHost(int width, int height, const char* title)
+    : fakeClockStarted(startFakeClock()),
+      surface({width, height, true, false, title}),
+      nativeStage(&surface, width, height, 0x000000),
+      host(engine::core::RootClass::of<engine::display::Sprite>("Sprite"), &nativeStage) {
+  for (int i = 0; i < 100 && !host.root(); ++i) {
+    platform::Clock::advanceFakeTime(2);
+    platform::MainLoop::instance().pump();
+  }
+  if (!host.root()) throw std::runtime_error("no GPU context");
+  const auto metrics = game::StageMetrics::forScreen(width, height);
+  game::Constants::SCREEN_HEIGHT = metrics.screenHeight;
+  game::Constants::H_DIFF = metrics.hDiff;
+  host.stage()->setStageWidth(metrics.stageWidth);
+  host.stage()->setStageHeight(metrics.stageHeight);
+  host.start();
+}
+
+// Screens, textures and tweens go before the GPU context does.
+GameHost::~GameHost() { stop(); }
+
+void GameHost::stop() {
+  if (manager) manager->removeFromParent();
+  manager.reset();
+  game::ZuStateManager::reset();
+  game::FrameworkLinks::reset();
+  // Tweens left running would reach this host's objects from the next test's ticker.
+  using engine::motion::Animation;
+  for (auto* root : {Animation::_rootTimeline.get(), Animation::_rootFramesTimeline.get()})
+    while (root && root->_first) root->_first->_enabled(false, false);
+  game::ZuResourceManager::setEmbedded({});
+  game::ZuResourceManager::reset();
+  platform::MainLoop::instance().clear();
+}
+
+void GameHost::loadGameAssets(bool withLaunchPicture) {
+  game::ZuResourceManager::setHooks({});
+  game::ZuResourceManager::setEmbedded({withLaunchPicture ? embeddedFile("preload.png") : "",
+                                        embeddedFile("digits_font_small.xml"), embeddedFile("digits_font_big.xml"),
+                                        embeddedFile("text_font_small.xml"), embeddedFile("text_font_big.xml")});
+  auto& resources = game::ZuResourceManager::getInstance();
+  resources.loadAll();
+  for (int i = 0; i < 100000 && !resources.isLoaded(); ++i) {
+    platform::Clock::advanceFakeTime(1);
+    platform::MainLoop::instance().pump();
+  }
+  if (!resources.isLoaded()) throw std::runtime_error("the bundle did not load");
+}
+
+game::ZuStateManager& GameHost::startStateManager() {
+  manager = game::ZuStateManager::getInstance();
+  static_cast<engine::display::Sprite*>(host.root())->addChild(manager);
+  engine::motion::Ticker::tick();
+  return *manager;
+}
+
+void GameHost::frame() {
+  platform::Clock::advanceFakeTime(1000.0 / 60);
+  engine::motion::Ticker::tick();
+  if (manager) manager->update(1.0 / 60);
+}
+
+void GameHost::frames(int count) {
+  for (int i = 0; i < count; ++i) frame();
+}
+
+std::shared_ptr<platform::display::BitmapData> GameHost::shoot(const std::string& path) {
+  host.render();
+  auto picture = std::make_shared<platform::display::BitmapData>(std::max(host.backBufferWidth(), 1),
+                                                                 std::max(host.backBufferHeight(), 1), false, 0xFF000000);
+  host.context()->drawToBitmapData(*picture);
+  if (!path.empty()) platform::display::PNGWriter::write(*picture, path);
+  return picture;
+}
+
+std::string GameHost::embeddedFile(const std::string& name) {
+  std::ifstream in(platform::filesystem::File::applicationDirectory().resolvePath("embedded/" + name).nativePath(),
+                   std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace testsupport

@@ -1,0 +1,49 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/gpu/Engine.h"
+#include "game/framework/ZuStateManager.h"
+#include "platform/GLSurface.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Stage.h"
+
+namespace testsupport {
+
+// The game as the program runs it, on a hidden window of the given size: an engine host whose stage has
+// the game's measures for that size, on the fake clock. `loadGameAssets` loads the bundle with the bitmap
+// fonts the program compiles in; `startStateManager` puts the game's state manager on the stage. Tests
+// and benchmarks of whole screens share it.
+class GameHost {
+ public:
+  // Throws when no GPU context comes.
+  GameHost(int width, int height, const char* title);
+  ~GameHost();
+  GameHost(const GameHost&) = delete;
+  GameHost& operator=(const GameHost&) = delete;
+
+  // Throws when the bundle does not load. `withLaunchPicture` also gives the compiled-in launch picture.
+  void loadGameAssets(bool withLaunchPicture = false);
+  // The game's state manager, empty, on the stage.
+  game::ZuStateManager& startStateManager();
+  // One 1/60 s frame: the fake clock, the tweening library's ticker, the state manager's update.
+  void frame();
+  void frames(int count);
+  // Takes the state manager off the stage and drops the screens, the framework's links, every tween and
+  // the bundle; the destructor does it too.
+  void stop();
+  // Renders the stage and reads the back buffer back, opaque; written as a PNG when `path` is not empty.
+  std::shared_ptr<platform::display::BitmapData> shoot(const std::string& path = "");
+
+  // A file of the bundle's embedded folder, as the program compiles it in.
+  static std::string embeddedFile(const std::string& name);
+
+  // Set first: the host's construction already reads the fake clock.
+  bool fakeClockStarted;
+  platform::GLSurface surface;
+  platform::display::Stage nativeStage;
+  engine::core::Engine host;
+  std::shared_ptr<game::ZuStateManager> manager;
+};
+
+}  // namespace testsupport
