@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/support/CountingAllocator.h"
+#include "bench/support/Statistics.h"
 #include "engine/animation/Ticker.h"
 #include "engine/gpu/Engine.h"
 #include "engine/scene/Sprite.h"
@@ -41,11 +42,6 @@
 namespace {
 
 constexpr int kWidth = 540, kHeight = 960, kWarmup = 180, kFrames = 600;
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 void run() {
   const auto dataFolder = std::filesystem::temp_directory_path() / "drifton-endofrun-bench";
@@ -105,8 +101,8 @@ void run() {
   std::printf("End-of-run screen idle over a finished run, %d x %d headless, %d frames after %d\n", kWidth, kHeight,
               kFrames, kWarmup);
   std::printf("  allocations per frame: %.2f\n", static_cast<double>(allocations) / kFrames);
-  std::printf("  CPU time per frame (median, tweens + update + render): %.3f ms\n", median(times));
-  std::printf("  of which tweens + update (median): %.3f ms\n", median(logicTimes));
+  std::printf("  CPU time per frame (median, tweens + update + render): %.3f ms\n", bench::median(times));
+  std::printf("  of which tweens + update (median): %.3f ms\n", bench::median(logicTimes));
   game::AdsManager::reset();
   game::GameData::reset();
   std::error_code ignored;

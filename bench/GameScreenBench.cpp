@@ -12,22 +12,17 @@
 #include <vector>
 
 #include "bench/support/CountingAllocator.h"
-#include "engine/gpu/Engine.h"
+#include "bench/support/Statistics.h"
 #include "engine/gpu/Texture.h"
-#include "engine/scene/Sprite.h"
-#include "engine/scene/Stage.h"
 #include "game/framework/Constants.h"
 #include "game/framework/FrameworkLinks.h"
-#include "game/framework/StageMetrics.h"
 #include "game/framework/Utils.h"
 #include "game/framework/ZuButton2.h"
 #include "game/framework/ZuGameObject.h"
 #include "game/framework/ZuGameState.h"
 #include "game/framework/ZuImage.h"
 #include "game/framework/ZuStateManager.h"
-#include "platform/GLSurface.h"
-#include "platform/MainLoop.h"
-#include "platform/display/Stage.h"
+#include "tests/support/GameHost.h"
 
 namespace {
 
@@ -53,23 +48,9 @@ class Drifter : public game::ZuGameObject {
   double mX, mY, mPhase;
 };
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 void run() {
-  platform::GLSurface surface({kWidth, kHeight, true, false, "bench"});
-  platform::display::Stage nativeStage(&surface, kWidth, kHeight);
-  engine::core::Engine host(engine::core::RootClass::of<engine::display::Sprite>("Sprite"), &nativeStage);
-  for (int i = 0; i < 100 && !host.root(); ++i) platform::MainLoop::instance().pump();
-  if (!host.root()) throw std::runtime_error("no GPU context");
-  const auto metrics = game::StageMetrics::forScreen(kWidth, kHeight);
-  game::Constants::SCREEN_HEIGHT = metrics.screenHeight;
-  game::Constants::H_DIFF = metrics.hDiff;
-  host.stage()->setStageWidth(metrics.stageWidth);
-  host.stage()->setStageHeight(metrics.stageHeight);
-  host.start();
+  testsupport::GameHost screens(kWidth, kHeight, "bench");
+  auto& host = screens.host;
 
   std::map<std::string, std::shared_ptr<engine::textures::Texture>> textures{
       {"tile", engine::textures::Texture::fromColor(64, 48, 0xff8080c0, false, 1)},
@@ -82,8 +63,7 @@ void run() {
     return found == textures.end() ? nullptr : found->second;
   };
 
-  auto manager = game::ZuStateManager::getInstance();
-  host.stage()->addChild(manager);
+  auto* manager = &screens.startStateManager();
   auto screen = std::make_shared<game::ZuGameState>();
   int presses = 0;
   for (int i = 0; i < kObjects; ++i) {
@@ -126,11 +106,9 @@ void run() {
   std::printf("Game screen: %d game objects + %d widgets, %d x %d headless, %d frames\n", kObjects, kWidgets, kWidth,
               kHeight, kFrames);
   std::printf("  allocations per frame: %.2f\n", static_cast<double>(allocations) / kFrames);
-  std::printf("  CPU time per frame (median, update + touch offers + render): %.3f ms\n", median(times));
-  std::printf("  of which update + touch offers (median): %.1f us\n", median(logicTimes));
+  std::printf("  CPU time per frame (median, update + touch offers + render): %.3f ms\n", bench::median(times));
+  std::printf("  of which update + touch offers (median): %.1f us\n", bench::median(logicTimes));
   std::printf("  button presses fired: %d\n", presses);
-  game::ZuStateManager::reset();
-  game::FrameworkLinks::reset();
 }
 
 }  // namespace

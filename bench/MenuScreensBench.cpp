@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/CountingAllocator.h"
+#include "bench/support/Statistics.h"
 #include "engine/animation/Ticker.h"
 #include "engine/gpu/Engine.h"
 #include "engine/scene/Sprite.h"
@@ -39,11 +40,6 @@
 namespace {
 
 constexpr int kWidth = 540, kHeight = 960, kWarmup = 60, kFrames = 600;
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 struct Figures {
   double medianMs = 0;
@@ -89,7 +85,7 @@ class Host : public testsupport::GameHost {
       figures.maxDrawCalls = std::max(figures.maxDrawCalls, calls);
       afterFrame();
     }
-    figures.medianMs = median(times);
+    figures.medianMs = bench::median(times);
     figures.worstMs = *std::max_element(times.begin(), times.end());
     figures.allocationsPerFrame = static_cast<double>(allocations) / kFrames;
     return figures;
