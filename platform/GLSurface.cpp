@@ -15,7 +15,12 @@ GLSurface::GLSurface(const Options& options) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  // Drawing goes to our own framebuffers; the window only receives the finished picture.
+  // The offscreen driver's window keeps its pixels after a swap, so the GPU context can use it as its
+  // back buffer, alpha channel included. A visible window gets no alpha: compositors would show through.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  mKeepsFrameAfterSwap = driver && std::string(driver) == "offscreen";
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, mKeepsFrameAfterSwap ? 8 : 0);
+  // Depth and stencil live in the context's own framebuffers.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -70,6 +75,21 @@ void GLSurface::swap() {
   makeCurrent();
   if (mBeforeSwap) mBeforeSwap();
   SDL_GL_SwapWindow(mWindow);
+}
+
+void GLSurface::setWindowHolder(const void* owner, std::function<void()> release) {
+  mWindowHolder = owner;
+  mReleaseWindow = std::move(release);
+}
+
+void GLSurface::dropWindowHolder(const void* owner) {
+  if (mWindowHolder != owner) return;
+  mWindowHolder = nullptr;
+  mReleaseWindow = nullptr;
+}
+
+void GLSurface::releaseWindow() {
+  if (mReleaseWindow) mReleaseWindow();
 }
 
 int GLSurface::drawableWidth() const {

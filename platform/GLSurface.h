@@ -34,6 +34,16 @@ class GLSurface {
   // Runs right before each swap, with the default framebuffer bound: the native display layer draws
   // over the GPU output there.
   void setBeforeSwap(std::function<void()> hook) { mBeforeSwap = std::move(hook); }
+  // Whether the default framebuffer still holds the last frame after a swap. True for the offscreen
+  // driver, whose window is a pixel buffer that swapping leaves alone; a visible window's buffer is
+  // undefined after a swap.
+  bool keepsFrameAfterSwap() const { return mKeepsFrameAfterSwap; }
+  // A context that draws its back buffer straight into the default framebuffer registers here how to
+  // move those pixels out; anyone about to draw into the default framebuffer calls releaseWindow first.
+  // The holder keeps every GL binding as it found it.
+  void setWindowHolder(const void* owner, std::function<void()> release);
+  void dropWindowHolder(const void* owner);
+  void releaseWindow();
   int drawableWidth() const;
   int drawableHeight() const;
   // Replaces the GL context with a fresh one: every GL object of the old one is gone.
@@ -50,6 +60,9 @@ class GLSurface {
   void* mContext = nullptr;
   std::uint64_t mGeneration = 0;
   std::function<void()> mBeforeSwap;
+  bool mKeepsFrameAfterSwap = false;
+  const void* mWindowHolder = nullptr;
+  std::function<void()> mReleaseWindow;
   static GLSurface* sCurrent;
 };
 

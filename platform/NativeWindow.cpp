@@ -235,6 +235,7 @@ void NativeWindow::frame() {
   // Nothing presented (the engine is stopped): show the native objects on their own.
   if (!mPresented && mStage->hasOverlay()) {
     mSurface->makeCurrent();
+    mSurface->releaseWindow();
     GLint framebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

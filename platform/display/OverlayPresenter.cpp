@@ -102,6 +102,8 @@ void OverlayPresenter::draw() {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
   }
   if (!mTexture) return;
+  // The window may hold the GPU context's back buffer: it moves out before the overlay covers it.
+  mSurface.releaseWindow();
 
   if (!mProgram) {
     unsigned vertex = compile(GL_VERTEX_SHADER, VERTEX), fragment = compile(GL_FRAGMENT_SHADER, FRAGMENT);

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,27 @@ bool hasExtension(const char* name) {
   return false;
 }
 
+// Whether the window's default framebuffer has exactly the back buffer's format: 8 bits per channel,
+// alpha included, and no depth or stencil that would take part in drawing.
+bool windowHasBackBufferFormat() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  auto bits = [](GLenum attachment, GLenum size) {
+    GLint type = GL_NONE, value = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_NONE) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &value);
+    return value;
+  };
+  const bool fits = bits(GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) == 8 &&
+                    bits(GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) == 8 &&
+                    bits(GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) == 8 &&
+                    bits(GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE) == 8 &&
+                    bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) == 0 &&
+                    bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE) == 0;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return fits;
+}
+
 std::string glString(GLenum which) {
   const GLubyte* s = glGetString(which);
   return s ? reinterpret_cast<const char*>(s) : "";
@@ -115,6 +137,14 @@ Context3D::Context3D(GLSurface& surface, std::string profile)
   mLink->s3tc = mHasS3TC;
   mLink->anisotropic = hasExtension("GL_EXT_texture_filter_anisotropic");
   if (mLink->anisotropic) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &mLink->maxAnisotropy);
+  // Drawing into the window needs its rows flipped on the GPU, as the shaders mirror them for
+  // framebuffers whose top row is row 0.
+  if (hasExtension("GL_EXT_clip_control")) {
+    mClipControl = reinterpret_cast<void (*)(unsigned, unsigned)>(SDL_GL_GetProcAddress("glClipControlEXT"));
+    // A context made before this one on the same GL context may have left it flipped.
+    if (mClipControl) mClipControl(GL_LOWER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
+  }
+  mWindowUsable = mClipControl && surface.keepsFrameAfterSwap() && windowHasBackBufferFormat();
 
   std::string renderer = glString(GL_RENDERER);
   bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
@@ -134,12 +164,16 @@ Context3D::Context3D(GLSurface& surface, std::string profile)
   glDisable(GL_CULL_FACE);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (mWindowUsable) surface.setWindowHolder(this, [this] { leaveWindow(); });
 }
 
 Context3D::~Context3D() {
+  // A lost context let go of the surface already, which may be gone by now.
   if (mLink->alive) {
+    mSurface->dropWindowHolder(this);
     mSurface->makeCurrent();
     releaseBackBuffer();
+    setClipOrigin(false);
     glDeleteVertexArrays(1, &mVertexArray);
     for (unsigned& s : mSamplers) {
       if (s) glDeleteSamplers(1, &s);
@@ -183,6 +217,7 @@ void Context3D::releaseBackBuffer() {
   }
   mDrawFramebuffer = mResolveFramebuffer = 0;
   mBackBufferWidth = mBackBufferHeight = 0;
+  mInWindow = false;
 }
 
 void Context3D::configureBackBuffer(int width, int height, int antiAlias, bool enableDepthAndStencil,
@@ -222,10 +257,49 @@ void Context3D::configureBackBuffer(int width, int height, int antiAlias, bool e
     throw Error("Context3D.configureBackBuffer: the GPU refused the back buffer");
   }
   mSamples = samples;
+  mDepthAndStencil = enableDepthAndStencil;
   mBackBufferWidth = width;
   mBackBufferHeight = height;
+  mInWindow = windowFits();
   bindTarget();
   mLink->check("Context3D.configureBackBuffer");
+}
+
+bool Context3D::windowFits() const {
+  if (!mWindowUsable || mSamples != 0 || mDepthAndStencil) return false;
+  if (mStage3D && (!mStage3D->visible || pixelCoordinate(mStage3D->x) != 0 || pixelCoordinate(mStage3D->y) != 0)) {
+    return false;
+  }
+  return mBackBufferWidth == mSurface->drawableWidth() && mBackBufferHeight == mSurface->drawableHeight();
+}
+
+void Context3D::setClipOrigin(bool upperLeft) {
+  if (upperLeft == mClipUpperLeft || !mClipControl) return;
+  mClipControl(upperLeft ? GL_UPPER_LEFT_EXT : GL_LOWER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
+  mClipUpperLeft = upperLeft;
+}
+
+void Context3D::leaveWindow() {
+  if (!mInWindow || !mLink->alive) return;
+  mSurface->makeCurrent();
+  GLint read = 0, draw = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mResolveFramebuffer);
+  glBlitFramebuffer(0, 0, mBackBufferWidth, mBackBufferHeight, 0, mBackBufferHeight, mBackBufferWidth, 0,
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  mInWindow = false;
+  if (draw == 0 && !mPresenting) {
+    // The window was bound as this context's target: drawing goes on in the off-screen buffer.
+    bindTarget();
+    return;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+  if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
 void Context3D::bindTarget() {
@@ -233,9 +307,10 @@ void Context3D::bindTarget() {
     glBindFramebuffer(GL_FRAMEBUFFER, mRenderTarget->mFramebuffer);
     glViewport(0, 0, mRenderTarget->width(), mRenderTarget->height());
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, mDrawFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, mInWindow ? 0 : mDrawFramebuffer);
     glViewport(0, 0, mBackBufferWidth, mBackBufferHeight);
   }
+  setClipOrigin(!mRenderTarget && mInWindow);
   applyScissor();
 }
 
@@ -247,14 +322,23 @@ void Context3D::applyScissor() {
   auto edge = [](double v) { return std::max(0, pixelCoordinate(v)); };
   int x0 = edge(mScissor[0]), y0 = edge(mScissor[1]);
   int x1 = edge(mScissor[0] + mScissor[2]), y1 = edge(mScissor[1] + mScissor[3]);
+  const int height = std::max(0, y1 - y0);
+  // The window counts its rows from the bottom.
+  const int bottom = !mRenderTarget && mInWindow ? mBackBufferHeight - y0 - height : y0;
   glEnable(GL_SCISSOR_TEST);
-  glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+  glScissor(x0, bottom, std::max(0, x1 - x0), height);
 }
 
 void Context3D::clear(double red, double green, double blue, double alpha, double depth, std::uint32_t stencil,
                       std::uint32_t mask) {
   requireLive("Context3D.clear");
   requireTarget("Context3D.clear");
+  // A frame starts with a clear of its colours: nothing of the last frame is left to move, so this is
+  // where the back buffer goes into the window or out of it.
+  if (!mRenderTarget && (mask & 1) && windowFits() != mInWindow) {
+    mInWindow = !mInWindow;
+    bindTarget();
+  }
   GLbitfield bits = 0;
   if (mask & 1) bits |= GL_COLOR_BUFFER_BIT;
   if (mask & 2) bits |= GL_DEPTH_BUFFER_BIT;
@@ -291,9 +375,25 @@ void Context3D::resolveBackBuffer() {
 void Context3D::present() {
   requireLive("Context3D.present");
   if (!mDrawFramebuffer) throw Error("Context3D.present: the back buffer is not configured", 3694);
+  // Set while the swap's hooks run: the window stays bound for them if the back buffer moves out.
+  struct Presenting {
+    bool& flag;
+    explicit Presenting(bool& f) : flag(f) { flag = true; }
+    ~Presenting() { flag = false; }
+  } presenting(mPresenting);
+  glDisable(GL_SCISSOR_TEST);
+  // Moved or resized since the frame's clear: the window no longer shows the back buffer as it is.
+  if (mInWindow && !windowFits()) leaveWindow();
+  if (mInWindow) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Others drawing into the window before the swap expect the usual clip origin.
+    setClipOrigin(false);
+    mSurface->swap();
+    endFrame();
+    return;
+  }
   resolveBackBuffer();
   int windowWidth = mSurface->drawableWidth(), windowHeight = mSurface->drawableHeight();
-  glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   // The back buffer's top row goes to the top of the surface, placed at the stage's position.
   int left = mStage3D ? pixelCoordinate(mStage3D->x) : 0;
@@ -312,6 +412,10 @@ void Context3D::present() {
                       windowHeight - top - mBackBufferHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   mSurface->swap();
+  endFrame();
+}
+
+void Context3D::endFrame() {
   bindTarget();
   mLink->check("Context3D.present");
   mLastFrame = mLink->frame;
@@ -627,16 +731,22 @@ void Context3D::drawToBitmapData(display::BitmapData& destination) {
   if (!mDrawFramebuffer) throw Error("Context3D.drawToBitmapData: the back buffer is not configured", 3694);
   int w = std::min(destination.width(), mBackBufferWidth), h = std::min(destination.height(), mBackBufferHeight);
   if (w <= 0 || h <= 0) return;
-  resolveBackBuffer();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, mResolveFramebuffer);
   std::vector<std::uint8_t>& bytes = mLink->bytes;
   bytes.resize(std::size_t(w) * h * 4);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+  if (mInWindow) {
+    // The window's rows count from the bottom: the back buffer's top row is its last.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, mBackBufferHeight - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+  } else {
+    resolveBackBuffer();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mResolveFramebuffer);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+  }
   bindTarget();
   bool transparent = destination.transparent();
   std::uint32_t* pixels = destination.pixels();
   for (int y = 0; y < h; ++y) {
-    const std::uint8_t* in = bytes.data() + std::size_t(y) * w * 4;
+    const std::uint8_t* in = bytes.data() + std::size_t(mInWindow ? h - 1 - y : y) * w * 4;
     std::uint32_t* out = pixels + std::size_t(y) * destination.width();
     for (int x = 0; x < w; ++x) {
       std::uint32_t r = in[4 * x], g = in[4 * x + 1], b = in[4 * x + 2], a = in[4 * x + 3];
@@ -655,12 +765,24 @@ void Context3D::drawToBitmapData(display::BitmapData& destination) {
 }
 
 void Context3D::markLost() {
+  if (mLink->alive && mClipUpperLeft) {
+    // The GL context may stay (the stage went, not the surface): leave it as others expect it.
+    try {
+      mSurface->makeCurrent();
+      setClipOrigin(false);
+    } catch (const Error&) {
+      // No GL context to leave anything in.
+    }
+  }
   mLink->alive = false;
   mProgram.reset();
   mRenderTarget.reset();
   for (Attribute& a : mAttributes) a = {};
   for (auto& t : mTextures) t.reset();
   mDrawFramebuffer = mResolveFramebuffer = 0;
+  mInWindow = false;
+  mClipUpperLeft = false;
+  mSurface->dropWindowHolder(this);
   mRenderbuffers = {};
   mSamplers = {};
   mVertexArray = 0;

@@ -33,9 +33,12 @@ class Texture;
 class TextureBase;
 }  // namespace textures
 
-// The GPU context of a Stage3D, on OpenGL ES 3.0. Drawing goes to an off-screen back buffer whose
-// top row is row 0, so read-back, scissor rectangles and render-to-texture all count from the top
-// left; `present` shows it in the window.
+// The GPU context of a Stage3D, on OpenGL ES 3.0. Read-back, scissor rectangles and render-to-texture
+// all count from the top left. The back buffer is an off-screen framebuffer whose top row is row 0,
+// which `present` copies into the window; or, when it covers a window that keeps its pixels after a
+// swap and needs no samples, depth or stencil of its own, the window itself, drawn with the clip
+// origin at the upper left so its pixels come out as the off-screen buffer's would, with nothing to
+// copy.
 //
 // Enumerated arguments are the runtime's names ("sourceAlpha", "float2", "vertex", "less" ...); an
 // unknown name throws ArgumentError. Objects made by a context become stale when it is disposed or
@@ -140,6 +143,13 @@ class Context3D : public Object {
   void applyScissor();
   void resolveBackBuffer();
   void releaseBackBuffer();
+  // Whether this frame's back buffer can be the window: its size and place, and the window's kind.
+  bool windowFits() const;
+  // Copies the back buffer from the window into the off-screen framebuffer, which holds it from then on.
+  void leaveWindow();
+  void setClipOrigin(bool upperLeft);
+  // Binds the target again and starts the next frame's statistics.
+  void endFrame();
   void uploadConstants(Program3D& program);
   unsigned samplerObject(int filter, int mipmap, int wrap);
   // Forgets every GL object: the GL context is about to be replaced.
@@ -165,6 +175,12 @@ class Context3D : public Object {
   int mBackBufferWidth = 0;
   int mBackBufferHeight = 0;
   int mSamples = 0;
+  bool mDepthAndStencil = false;
+  bool mInWindow = false;       // the back buffer of this frame is the window's default framebuffer
+  bool mWindowUsable = false;   // the window has the back buffer's format and keeps it after a swap
+  bool mPresenting = false;
+  bool mClipUpperLeft = false;
+  void (*mClipControl)(unsigned, unsigned) = nullptr;
   unsigned mDrawFramebuffer = 0;     // what drawing to the back buffer targets
   unsigned mResolveFramebuffer = 0;  // single-sample copy, read back and presented
   std::array<unsigned, 3> mRenderbuffers{};

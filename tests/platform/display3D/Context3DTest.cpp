@@ -462,6 +462,97 @@ TEST_F(Context3DTest, PresentShowsTheBackBufferUprightAndBlackAroundIt) {
   surface->setBeforeSwap(nullptr);
 }
 
+// A back buffer without depth and stencil that covers the window is drawn straight into it; one with
+// them is a framebuffer of its own. Either way read-back, scissor rectangles, render-to-texture and
+// culling count from the top left, the window shows the frame upright, and the frame stays readable
+// after present, after a move and after someone else drew into the window.
+TEST_F(Context3DTest, OneOrientationWhereverTheBackBufferLives) {
+  std::vector<std::uint8_t> window(std::size_t(kWidth) * kHeight * 4);
+  surface->setBeforeSwap([&window] {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+  });
+  auto shown = [&window](int x, int y) {
+    const std::uint8_t* p = &window[(std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4];
+    return 0xFF000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+  };
+  // Green inside the scissor box (8, 4, 16 x 8), a texture's red top and blue bottom in the bottom-right
+  // quarter, a culled back-facing quad, black elsewhere.
+  const std::pair<int, int> points[] = {{8, 4}, {23, 11}, {8, 12}, {24, 4}, {10, 3}, {40, 36}, {40, 60}, {4, 60}};
+  const std::uint32_t expected[] = {0xFF00FF00, 0xFF00FF00, 0xFF000000, 0xFF000000,
+                                    0xFF000000, 0xFFFF0000, 0xFF0000FF, 0xFF000000};
+  auto check = [&](auto&& colorAt, const char* when) {
+    for (std::size_t i = 0; i < std::size(points); ++i) {
+      EXPECT_TRUE(colorNear(colorAt(points[i].first, points[i].second), expected[i]))
+          << when << " at " << points[i].first << ", " << points[i].second;
+    }
+  };
+  for (bool depthAndStencil : {false, true}) {
+    SCOPED_TRACE(depthAndStencil ? "a framebuffer of its own" : "the window");
+    context->configureBackBuffer(kWidth, kHeight, 0, depthAndStencil);
+    context->setDepthTest(false, "always");
+    useColorProgram();
+    context->setBlendFactors("one", "zero");
+    auto target = context->createTexture(32, 32, "bgra", true);
+    context->setRenderToTexture(target);
+    context->clear(0, 0, 1, 1);
+    Rectangle topHalf(0, 0, 32, 16);
+    context->setScissorRectangle(&topHalf);
+    quad(0, 0, 64, 64, {1, 0, 0, 1});
+    context->setRenderToBackBuffer();
+    context->clear(0, 0, 0, 1);
+    Rectangle box(8, 4, 16, 8);
+    context->setScissorRectangle(&box);
+    quad(0, 0, 64, 64, {0, 1, 0, 1});
+    context->setScissorRectangle(nullptr);
+    context->setCulling("front");
+    quad(0, 48, 16, 64, {1, 1, 1, 1});  // clockwise on screen: front-facing, culled
+    context->setCulling("none");
+    context->setTextureAt(0, target);
+    context->setProgram(program(kTextureVertex, "tex oc, v0, fs0 <2d, nearest, clamp>\n"));
+    quad(32, 32, 64, 64, {1, 1, 1, 1});
+    const auto before = readBack();
+    check([&](int x, int y) { return before[std::size_t(y * kWidth + x)]; }, "read back");
+    context->present();
+    check(shown, "shown");
+    EXPECT_EQ(readBack(), before) << "read back after present";
+
+    // The native overlay draws into the window after asking the surface to release it.
+    surface->releaseWindow();
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+    // Drawing goes on into the back buffer, which kept the frame.
+    useColorProgram();
+    quad(0, 0, 4, 4, {1, 1, 1, 1});
+    auto after = readBack();
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        auto& p = after[std::size_t(y * kWidth + x)];
+        EXPECT_TRUE(colorNear(p, 0xFFFFFFFF));
+        p = before[std::size_t(y * kWidth + x)];
+      }
+    }
+    EXPECT_EQ(after, before) << "read back after the window was drawn over";
+
+    // Moved between the frame's clear and its present.
+    context->clear(0, 0, 1, 1);
+    quad(0, 0, 16, 16, {1, 0, 0, 1});
+    stage3D->x = stage3D->y = 8;
+    context->present();
+    EXPECT_TRUE(colorNear(shown(2, 2), 0xFF000000));
+    EXPECT_TRUE(colorNear(shown(12, 12), 0xFFFF0000));
+    EXPECT_TRUE(colorNear(shown(40, 40), 0xFF0000FF));
+    EXPECT_TRUE(colorNear(pixel(4, 4), 0xFFFF0000));
+    EXPECT_TRUE(colorNear(pixel(40, 40), 0xFF0000FF));
+    stage3D->x = stage3D->y = 0;
+  }
+  surface->setBeforeSwap(nullptr);
+}
+
 TEST_F(Context3DTest, CullingKeepsClockwiseTrianglesAsFront) {
   useColorProgram();
   context->setBlendFactors("one", "zero");
