@@ -3,6 +3,8 @@
 // included). Prints the CPU time of a frame (update and render; mean and 99th percentile), draw calls and
 // allocations per frame after warm-up, and the live display objects, game objects and tweens over 10,000
 // frames; then plays 50 short runs and 20 tutorial restarts and prints memory and live counts as they go.
+// Also times whole frames with the GPU (the software rasteriser), waiting until their pixels are drawn,
+// next to the context's clear and present alone; PLAY_BENCH_ONLY=gpu prints only those.
 #include <malloc.h>
 #include <time.h>
 
@@ -45,6 +47,7 @@
 #include "platform/filesystem/File.h"
 #include "platform/GLSurface.h"
 #include "platform/MainLoop.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
 #include "platform/display3D/Context3D.h"
 #include "tests/support/GameHost.h"
@@ -238,6 +241,52 @@ void idleFrames(Game& g) {
   std::printf("a depth sort of the track: %.2f allocations\n", sorts.count() / 100.0);
 }
 
+// Wall time of whole frames (update, render, present) until their pixels are drawn: the rasteriser works
+// behind the calls, so each frame ends by reading one pixel back. Medians of 7 runs of 100 frames.
+void gpuFrames(Game& g) {
+  using WallClock = std::chrono::steady_clock;
+  platform::display::BitmapData pixel(1, 1, true, 0);
+  auto* context = g.host.context();
+  auto finish = [&] { context->drawToBitmapData(pixel); };
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  auto timeRuns = [&](const std::function<void()>& frame) {
+    std::vector<double> runs;
+    for (int run = 0; run < 7; ++run) {
+      const auto start = WallClock::now();
+      for (int i = 0; i < 100; ++i) frame();
+      runs.push_back(std::chrono::duration<double, std::milli>(WallClock::now() - start).count() / 100);
+    }
+    return runs;
+  };
+  game::Utils::setSeed(13);
+  g.manager->changeState(std::make_shared<game::PlayState>(false));
+  int frameIndex = 0;
+  auto frame = [&] {
+    if (auto p = g.playOnTop(); p && frameIndex % 4 == 0 && !p->sliding && !p->waitLose) g.botTap(*p);
+    else if (frameIndex % 4 == 0) g.tapToNextRun();
+    ++frameIndex;
+    g.update();
+    g.host.render();
+    finish();
+  };
+  for (int i = 0; i < 120; ++i) frame();
+  const auto game = timeRuns(frame);
+  const auto bare = timeRuns([&] {
+    context->clear(0, 0, 0, 1);
+    context->present();
+    finish();
+  });
+  std::printf("whole frames with the GPU (software rasteriser), %d x %d, median of 7 runs of 100 (fastest-slowest):\n",
+              kWidth, kHeight);
+  std::printf("  bot playing: %.3f ms (%.3f-%.3f)\n", median(game), *std::min_element(game.begin(), game.end()),
+              *std::max_element(game.begin(), game.end()));
+  std::printf("  the context's clear and present alone: %.3f ms (%.3f-%.3f)\n", median(bare),
+              *std::min_element(bare.begin(), bare.end()), *std::max_element(bare.begin(), bare.end()));
+}
+
 // Bytes the allocator holds for the program.
 double heapMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
@@ -293,8 +342,14 @@ int main() {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   try {
     Game g;
+    const char* only = std::getenv("PLAY_BENCH_ONLY");
+    if (only && std::string(only) == "gpu") {
+      gpuFrames(g);
+      return 0;
+    }
     idleFrames(g);
     botFrames(g);
+    gpuFrames(g);
     runsAndRestarts(g);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "PlayBench: %s\n", e.what());
