@@ -18,8 +18,9 @@ double frameOrHeight(const textures::Texture& t) { return t.frame() ? t.frame()-
 
 Image::Image(std::shared_ptr<textures::Texture> texture)
     : Quad(frameOrWidth(*checked(texture)), frameOrHeight(*texture), 0xffffff, texture->premultipliedAlpha()),
-      mTexture(std::move(texture)),
-      mVertexDataCache(4, mTexture->premultipliedAlpha()) {
+      mVertexDataCache(4, texture->premultipliedAlpha()) {
+  mTexture = std::move(texture);
+  mSmoothingId = core::InternedNames::BILINEAR;
   mVertexData.setTexCoords(0, 0.0, 0.0);
   mVertexData.setTexCoords(1, 1.0, 0.0);
   mVertexData.setTexCoords(2, 0.0, 1.0);
@@ -63,7 +64,7 @@ void Image::setTexture(std::shared_ptr<textures::Texture> value) {
 
 void Image::setSmoothing(const std::string& value) {
   if (!textures::TextureSmoothing::isValid(value)) throw platform::ArgumentError("Invalid smoothing mode: " + value);
-  mSmoothing = value;
+  mSmoothingId = core::InternedNames::idOf(value);
 }
 
 void Image::copyVertexDataTo(utils::VertexData& targetData, int32_t targetVertexID) {
@@ -83,10 +84,6 @@ const utils::VertexData& Image::batchVertexData() {
     mTexture->adjustVertexData(mVertexDataCache, 0, 4);
   }
   return mVertexDataCache;
-}
-
-void Image::render(core::RenderSupport& support, double parentAlpha) {
-  support.batchQuad(*this, parentAlpha, mTexture, mSmoothing);
 }
 
 std::shared_ptr<Image> Image::fromBitmap(const platform::display::Bitmap& bitmap, bool generateMipMaps, double scale) {

@@ -28,7 +28,7 @@ class Image : public Quad {
   virtual platform::geom::Point getTexCoords(int32_t vertexID, platform::geom::Point* resultPoint = nullptr) const;
   virtual const std::shared_ptr<textures::Texture>& texture() const { return mTexture; }
   virtual void setTexture(std::shared_ptr<textures::Texture> value);
-  virtual const std::string& smoothing() const { return mSmoothing; }
+  virtual const std::string& smoothing() const { return core::InternedNames::nameOf(mSmoothingId); }
   // Throws ArgumentError "Invalid smoothing mode: <value>".
   virtual void setSmoothing(const std::string& value);
 
@@ -36,7 +36,6 @@ class Image : public Quad {
   void copyVertexDataTransformedTo(utils::VertexData& targetData, int32_t targetVertexID = 0,
                                    const platform::geom::Matrix* matrix = nullptr) override;
   const utils::VertexData& batchVertexData() override;
-  void render(core::RenderSupport& support, double parentAlpha) override;
 
   static std::shared_ptr<Image> fromBitmap(const platform::display::Bitmap& bitmap, bool generateMipMaps = true,
                                            double scale = 1);
@@ -45,11 +44,12 @@ class Image : public Quad {
   int cacheRebuilds() const { return mCacheRebuilds; }
 
  protected:
-  void onVertexDataChanged() override { mVertexDataCacheInvalid = true; }
+  void onVertexDataChanged() override {
+    Quad::onVertexDataChanged();
+    mVertexDataCacheInvalid = true;
+  }
 
  private:
-  std::shared_ptr<textures::Texture> mTexture;
-  std::string mSmoothing = "bilinear";
   utils::VertexData mVertexDataCache;
   bool mVertexDataCacheInvalid = true;
   int mCacheRebuilds = 0;

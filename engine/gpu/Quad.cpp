@@ -16,6 +16,7 @@ platform::geom::Matrix3D sHelperMatrix3D;
 
 Quad::Quad(double width, double height, uint32_t color, bool premultipliedAlpha)
     : mTinted(color != 0xffffff), mVertexData(4, premultipliedAlpha) {
+  setDrawnAsQuad();
   if (width == 0.0 || height == 0.0) throw platform::ArgumentError("Invalid size: width and height must not be zero");
   mVertexData.setPosition(0, 0.0, 0.0);
   mVertexData.setPosition(1, width, 0.0);
@@ -91,6 +92,8 @@ platform::geom::Rectangle Quad::getBounds(const DisplayObject* targetSpace, Rect
   return result;
 }
 
-void Quad::render(core::RenderSupport& support, double parentAlpha) { support.batchQuad(*this, parentAlpha); }
+void Quad::render(core::RenderSupport& support, double parentAlpha) {
+  support.batchQuadById(*this, parentAlpha, mTexture, mSmoothingId);
+}
 
 }  // namespace engine::display

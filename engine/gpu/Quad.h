@@ -1,9 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "engine/gpu/QuadVertices.h"
 #include "engine/gpu/VertexData.h"
 #include "engine/scene/DisplayObject.h"
+
+namespace engine::textures {
+class Texture;
+}
 
 namespace engine::display {
 
@@ -29,18 +35,46 @@ class Quad : public DisplayObject {
                                            const platform::geom::Matrix* matrix = nullptr);
   // The vertices batching copies (an image's include its texture coordinates).
   virtual const utils::VertexData& batchVertexData() { return mVertexData; }
-  virtual bool tinted() const { return mTinted; }
+  // The corners of batchVertexData() as batching reads them; rebuilt after a change of the vertex data.
+  const QuadVertices& batchVertices() {
+    if (!mBatchVerticesValid) {
+      mBatchVertices.assign(batchVertexData());
+      mBatchVerticesValid = true;
+    }
+    return mBatchVertices;
+  }
+  // Final, like the matrix, visibility and drawing below: the render walk batches quads directly.
+  virtual bool tinted() const final { return mTinted; }
   virtual bool premultipliedAlpha() const { return mVertexData.premultipliedAlpha(); }
+  // The texture drawn (null for a plain quad) and the smoothing by number (InternedNames).
+  const std::shared_ptr<textures::Texture>& batchTexture() const { return mTexture; }
+  int32_t batchSmoothingId() const { return mSmoothingId; }
 
+  const Matrix& transformationMatrix() const final { return DisplayObject::transformationMatrix(); }
+  bool hasVisibleArea() const final { return DisplayObject::hasVisibleArea(); }
   using DisplayObject::getBounds;
   Rectangle getBounds(const DisplayObject* targetSpace, Rectangle* resultRect = nullptr) const override;
-  void render(core::RenderSupport& support, double parentAlpha) override;
+  void render(core::RenderSupport& support, double parentAlpha) final;
 
  protected:
-  // Called after every change of the vertex data.
-  virtual void onVertexDataChanged() {}
+  // Called after every change of the vertex data; overrides call this one too.
+  virtual void onVertexDataChanged() { mBatchVerticesValid = false; }
 
+  // What batching reads comes first, right after the object's state.
   bool mTinted;
+
+ private:
+  bool mBatchVerticesValid = false;
+
+ protected:
+  // Set by textured subclasses.
+  int32_t mSmoothingId = core::InternedNames::EMPTY;
+  std::shared_ptr<textures::Texture> mTexture;
+
+ private:
+  QuadVertices mBatchVertices;
+
+ protected:
   utils::VertexData mVertexData;
 };
 

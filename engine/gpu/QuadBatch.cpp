@@ -84,7 +84,7 @@ std::shared_ptr<QuadBatch> QuadBatch::clone() const {
   clone->mNumQuads = mNumQuads;
   clone->mTinted = mTinted;
   clone->mTexture = mTexture;
-  clone->mSmoothing = mSmoothing;
+  clone->mSmoothingId = mSmoothingId;
   clone->mSyncRequired = true;
   clone->setBlendMode(blendMode());
   clone->setAlpha(alpha());
@@ -97,7 +97,7 @@ void QuadBatch::reset() {
   mNumQuads = 0;
   mFloatQuads = 0;
   mTexture.reset();
-  mSmoothing.clear();
+  mSmoothingId = core::InternedNames::EMPTY;
   mSyncRequired = true;
 }
 
@@ -109,32 +109,19 @@ void QuadBatch::addImage(Image& image, double parentAlpha, const Matrix* modelVi
 void QuadBatch::addQuad(Quad& quad, double parentAlpha, const std::shared_ptr<textures::Texture>& texture,
                         const std::string& smoothing, const Matrix* modelViewMatrix, const std::string& blendMode) {
   if (!modelViewMatrix) modelViewMatrix = &quad.transformationMatrix();
-  const double alpha = parentAlpha * quad.alpha();
-  const int32_t vertexID = mNumQuads * 4;
+  // The names are only read for the first quad.
+  const bool first = mNumQuads == 0;
+  addQuadById(quad, parentAlpha, texture, first ? core::InternedNames::idOf(smoothing) : mSmoothingId,
+              *modelViewMatrix, first ? core::InternedNames::idOf(blendMode) : blendModeId());
+}
 
-  if (mNumQuads + 1 > mVertexData.numVertices() / 4) expand();
-  if (mNumQuads == 0) {
-    setBlendMode(!blendMode.empty() ? blendMode : quad.blendMode());
-    mTexture = texture;
-    mTinted = texture ? (quad.tinted() || parentAlpha != 1.0) : false;
-    mSmoothing = smoothing;
-    mVertexData.setPremultipliedAlpha(quad.premultipliedAlpha());
-  }
-
-  // The floats are written with the doubles when those of the quads before are current.
-  float* floats = nullptr;
-  if (mFloatQuads == mNumQuads) {
-    constexpr size_t kPerQuad = 4 * VertexData::ELEMENTS_PER_VERTEX;
-    if (mFloatData.size() < static_cast<size_t>(mNumQuads + 1) * kPerQuad)
-      mFloatData.resize(static_cast<size_t>(mVertexData.numVertices()) * VertexData::ELEMENTS_PER_VERTEX);
-    floats = mFloatData.data() + static_cast<size_t>(mNumQuads) * kPerQuad;
-  }
-  quad.batchVertexData().copyTransformedScaledTo(mVertexData, vertexID, *modelViewMatrix, alpha, floats, 0, 4,
-                                                 !mFloatsOnly);
-
-  mSyncRequired = true;
-  ++mNumQuads;
-  if (floats) mFloatQuads = mNumQuads;
+void QuadBatch::takeState(Quad& quad, double parentAlpha, const std::shared_ptr<textures::Texture>& texture,
+                          int32_t smoothingId, int32_t blendModeId) {
+  setBlendModeId(blendModeId != core::InternedNames::EMPTY ? blendModeId : quad.blendModeId());
+  mTexture = texture;
+  mTinted = texture ? (quad.tinted() || parentAlpha != 1.0) : false;
+  mSmoothingId = smoothingId;
+  mVertexData.setPremultipliedAlpha(quad.premultipliedAlpha());
 }
 
 void QuadBatch::addQuadBatch(QuadBatch& quadBatch, double parentAlpha, const Matrix* modelViewMatrix,
@@ -152,7 +139,7 @@ void QuadBatch::addQuadBatch(QuadBatch& quadBatch, double parentAlpha, const Mat
     setBlendMode(!blendMode.empty() ? blendMode : quadBatch.blendMode());
     mTexture = quadBatch.mTexture;
     mTinted = tinted;
-    mSmoothing = quadBatch.mSmoothing;
+    mSmoothingId = quadBatch.mSmoothingId;
     mVertexData.setPremultipliedAlpha(quadBatch.mVertexData.premultipliedAlpha(), false);
   }
 
@@ -202,9 +189,21 @@ bool QuadBatch::isStateChange(bool tinted, double parentAlpha, const textures::T
     if (mTexture->base() != texture->base()) return true;
     if (mTexture->repeat() != texture->repeat()) return true;
   }
-  if (mSmoothing != smoothing) return true;
+  if (this->smoothing() != smoothing) return true;
   if (mTinted != (tinted || parentAlpha != 1.0)) return true;
   return this->blendMode() != blendMode;
+}
+
+bool QuadBatch::isTextureStateChange(const textures::Texture& texture) const {
+  return mTexture->base() != texture.base() || mTexture->repeat() != texture.repeat();
+}
+
+void QuadBatch::addQuadDoubles(Quad& quad, double alpha, const Matrix& modelViewMatrix) {
+  constexpr size_t kPerQuad = QuadVertices::NUM_FLOATS;
+  // The floats are written with the doubles when those of the quads before are current.
+  float* floats = mFloatQuads == mNumQuads ? mFloatData.data() + static_cast<size_t>(mNumQuads) * kPerQuad : nullptr;
+  quad.batchVertexData().copyTransformedScaledTo(mVertexData, mNumQuads * 4, modelViewMatrix, alpha, floats, 0, 4,
+                                                 !mFloatsOnly);
 }
 
 // Per-quad access
@@ -441,7 +440,7 @@ std::shared_ptr<platform::display3D::Program3D> QuadBatch::getProgram(bool tinte
     name = &quadName;
   } else {
     name = &getImageProgramNameRef(tinted, mTexture->mipMapping(), mTexture->repeat(), mTexture->format(),
-                                   mSmoothing);
+                                   smoothing());
   }
   if (auto program = engine->getProgram(*name)) return program;
 
@@ -453,7 +452,7 @@ std::shared_ptr<platform::display3D::Program3D> QuadBatch::getProgram(bool tinte
     vertexShader = tinted ? TINTED_VERTEX_SHADER : PLAIN_VERTEX_SHADER;
     fragmentShader = tinted ? TINTED_FRAGMENT_SHADER : PLAIN_FRAGMENT_SHADER;
     const std::string flags = RenderSupport::getTextureLookupFlags(mTexture->format(), mTexture->mipMapping(),
-                                                                   mTexture->repeat(), mSmoothing);
+                                                                   mTexture->repeat(), smoothing());
     fragmentShader.replace(fragmentShader.find("<???" ">"), 5, flags);
   }
   return engine->registerProgramFromSource(*name, vertexShader, fragmentShader);
@@ -573,7 +572,7 @@ int32_t QuadBatch::compileObject(DisplayObject& object, std::vector<std::shared_
       numQuads = 1;
     } else {
       texture = batch->mTexture;
-      smoothing = batch->mSmoothing;
+      smoothing = batch->smoothing();
       tinted = batch->mTinted;
       numQuads = batch->mNumQuads;
     }

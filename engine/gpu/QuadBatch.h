@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/gpu/ContextSubscription.h"
+#include "engine/gpu/Quad.h"
 #include "engine/gpu/VertexData.h"
 #include "engine/scene/DisplayObject.h"
 #include "platform/events/NativeEventDispatcher.h"
@@ -30,7 +31,6 @@ class RenderSupport;
 
 namespace engine::display {
 
-class Quad;
 class Image;
 
 // Up to MAX_NUM_QUADS quads of one render state (texture base, repeat, smoothing, tint, blend mode)
@@ -58,6 +58,12 @@ class QuadBatch : public DisplayObject {
                             const std::string& blendMode = {});
   virtual bool isStateChange(bool tinted, double parentAlpha, const textures::Texture* texture,
                              const std::string& smoothing, const std::string& blendMode, int32_t numQuads = 1) const;
+  // The render walk's forms of isStateChange and addQuad: names by number (InternedNames), the quad's
+  // corners from its cache.
+  bool isStateChangeById(bool tinted, double parentAlpha, const textures::Texture* texture, int32_t smoothingId,
+                         int32_t blendModeId, int32_t numQuads = 1) const;
+  void addQuadById(Quad& quad, double parentAlpha, const std::shared_ptr<textures::Texture>& texture,
+                   int32_t smoothingId, const platform::geom::Matrix& modelViewMatrix, int32_t blendModeId);
 
   // Per-quad and per-vertex access; indices outside the capacity are a RangeError.
   virtual void transformQuad(int32_t quadID, const platform::geom::Matrix& matrix);
@@ -77,7 +83,8 @@ class QuadBatch : public DisplayObject {
   virtual int32_t numQuads() const { return mNumQuads; }
   virtual bool tinted() const { return mTinted; }
   virtual const std::shared_ptr<textures::Texture>& texture() const { return mTexture; }
-  virtual const std::string& smoothing() const { return mSmoothing; }
+  virtual const std::string& smoothing() const { return core::InternedNames::nameOf(mSmoothingId); }
+  int32_t smoothingId() const { return mSmoothingId; }
   virtual bool premultipliedAlpha() const { return mVertexData.premultipliedAlpha(); }
   virtual bool batchable() const { return mBatchable; }
   virtual void batchable(bool value) { mBatchable = value; }
@@ -128,6 +135,12 @@ class QuadBatch : public DisplayObject {
   void invalidateFloats(int32_t quadID) { mFloatQuads = std::min(mFloatQuads, quadID); }
   // Converts the quads appended since the last conversion when those before them are current.
   void appendFloats(int32_t firstQuad);
+  bool isTextureStateChange(const textures::Texture& texture) const;
+  // Quads added to a batch that keeps doubles.
+  void addQuadDoubles(Quad& quad, double alpha, const platform::geom::Matrix& modelViewMatrix);
+  // The first quad sets the batch's state.
+  void takeState(Quad& quad, double parentAlpha, const std::shared_ptr<textures::Texture>& texture,
+                 int32_t smoothingId, int32_t blendModeId);
   static int32_t compileObject(DisplayObject& object, std::vector<std::shared_ptr<QuadBatch>>& quadBatches,
                                int32_t quadBatchID, const platform::geom::Matrix& transformationMatrix,
                                double alpha = 1.0, const std::string& blendMode = {},
@@ -139,7 +152,7 @@ class QuadBatch : public DisplayObject {
   bool mTinted = false;
   bool mFloatsOnly = false;
   std::shared_ptr<textures::Texture> mTexture;
-  std::string mSmoothing;
+  int32_t mSmoothingId = core::InternedNames::EMPTY;
   std::shared_ptr<platform::display3D::VertexBuffer3D> mVertexBuffer;
   std::vector<uint32_t> mIndexData;
   std::shared_ptr<platform::display3D::IndexBuffer3D> mIndexBuffer;
@@ -152,5 +165,44 @@ class QuadBatch : public DisplayObject {
   // host is current any more (or the surface is gone).
   core::ContextSubscription mContextSubscription;
 };
+
+// Inline: the render walk batches every quad through these.
+
+inline bool QuadBatch::isStateChangeById(bool tinted, double parentAlpha, const textures::Texture* texture,
+                                         int32_t smoothingId, int32_t blendModeId, int32_t numQuads) const {
+  if (mNumQuads == 0) return false;
+  if (mNumQuads + numQuads > MAX_NUM_QUADS) return true;
+  if (!mTexture && !texture) return this->blendModeId() != blendModeId;
+  if (!mTexture || !texture) return true;
+  // One texture has one base and one repeat flag: only different textures need comparing.
+  if (mTexture.get() != texture && isTextureStateChange(*texture)) return true;
+  if (mSmoothingId != smoothingId) return true;
+  if (mTinted != (tinted || parentAlpha != 1.0)) return true;
+  return this->blendModeId() != blendModeId;
+}
+
+inline void QuadBatch::addQuadById(Quad& quad, double parentAlpha, const std::shared_ptr<textures::Texture>& texture,
+                                   int32_t smoothingId, const platform::geom::Matrix& modelViewMatrix,
+                                   int32_t blendModeId) {
+  const double alpha = parentAlpha * quad.alpha();
+  if (mNumQuads + 1 > mVertexData.numVertices() / 4) expand();
+  if (mNumQuads == 0) takeState(quad, parentAlpha, texture, smoothingId, blendModeId);
+
+  constexpr size_t kPerQuad = QuadVertices::NUM_FLOATS;
+  const bool floatsCurrent = mFloatQuads == mNumQuads;
+  // A clone gets its vertices without a capacity change.
+  if (floatsCurrent && mFloatData.size() < static_cast<size_t>(mNumQuads + 1) * kPerQuad)
+    mFloatData.resize(static_cast<size_t>(mVertexData.numVertices()) * utils::VertexData::ELEMENTS_PER_VERTEX);
+  if (mFloatsOnly && floatsCurrent) {
+    // Straight from the quad's cached corners into the floats the upload sends.
+    quad.batchVertices().write(mFloatData.data() + static_cast<size_t>(mNumQuads) * kPerQuad, modelViewMatrix, alpha,
+                               mVertexData.premultipliedAlpha());
+  } else {
+    addQuadDoubles(quad, alpha, modelViewMatrix);
+  }
+  mSyncRequired = true;
+  if (floatsCurrent) mFloatQuads = mNumQuads + 1;
+  ++mNumQuads;
+}
 
 }  // namespace engine::display

@@ -189,11 +189,9 @@ void RenderSupport::projectionMatrix3D(const Matrix3D& value) { mProjectionMatri
 
 // Blend mode and render target
 
-void RenderSupport::applyBlendMode(bool premultipliedAlpha) { setBlendFactors(premultipliedAlpha, mBlendMode); }
+void RenderSupport::applyBlendMode(bool premultipliedAlpha) { setBlendFactors(premultipliedAlpha, blendMode()); }
 
-void RenderSupport::blendMode(const std::string& value) {
-  if (value != display::BlendMode::AUTO) mBlendMode = value;
-}
+void RenderSupport::blendMode(const std::string& value) { setBlendModeId(InternedNames::idOf(value)); }
 
 void RenderSupport::setRenderTarget(std::shared_ptr<textures::Texture> target, int32_t antiAliasing) {
   mRenderTarget = std::move(target);
@@ -263,17 +261,39 @@ void RenderSupport::applyClipRect() {
 
 void RenderSupport::batchQuad(display::Quad& quad, double parentAlpha,
                               const std::shared_ptr<textures::Texture>& texture, const std::string& smoothing) {
-  if (mQuadBatches[mCurrentQuadBatchID]->isStateChange(quad.tinted(), parentAlpha, texture.get(), smoothing,
-                                                       mBlendMode))
+  batchQuadById(quad, parentAlpha, texture, InternedNames::idOf(smoothing));
+}
+
+void RenderSupport::batchQuadById(display::Quad& quad, double parentAlpha,
+                                  const std::shared_ptr<textures::Texture>& texture, int32_t smoothingId) {
+  display::QuadBatch* batch = mQuadBatches[static_cast<size_t>(mCurrentQuadBatchID)].get();
+  if (batch->isStateChangeById(quad.tinted(), parentAlpha, texture.get(), smoothingId, mBlendModeId)) {
     finishQuadBatch();
-  mQuadBatches[mCurrentQuadBatchID]->addQuad(quad, parentAlpha, texture, smoothing, &mModelViewMatrix, mBlendMode);
+    batch = mQuadBatches[static_cast<size_t>(mCurrentQuadBatchID)].get();
+  }
+  batch->addQuadById(quad, parentAlpha, texture, smoothingId, mModelViewMatrix, mBlendModeId);
+}
+
+void RenderSupport::batchChildQuad(display::Quad& quad, double parentAlpha) {
+  Matrix modelView(mModelViewMatrix.a, mModelViewMatrix.b, mModelViewMatrix.c, mModelViewMatrix.d, mModelViewMatrix.tx,
+                   mModelViewMatrix.ty);
+  MatrixUtil::prependMatrix(modelView, quad.transformationMatrix());
+  const int32_t blendModeId = quad.blendModeId() != InternedNames::AUTO ? quad.blendModeId() : mBlendModeId;
+  const auto& texture = quad.batchTexture();
+  display::QuadBatch* batch = mQuadBatches[static_cast<size_t>(mCurrentQuadBatchID)].get();
+  if (batch->isStateChangeById(quad.tinted(), parentAlpha, texture.get(), quad.batchSmoothingId(), blendModeId)) {
+    finishQuadBatch();
+    batch = mQuadBatches[static_cast<size_t>(mCurrentQuadBatchID)].get();
+  }
+  batch->addQuadById(quad, parentAlpha, texture, quad.batchSmoothingId(), modelView, blendModeId);
 }
 
 void RenderSupport::batchQuadBatch(display::QuadBatch& quadBatch, double parentAlpha) {
-  if (mQuadBatches[mCurrentQuadBatchID]->isStateChange(quadBatch.tinted(), parentAlpha, quadBatch.texture().get(),
-                                                       quadBatch.smoothing(), mBlendMode, quadBatch.numQuads()))
+  if (mQuadBatches[mCurrentQuadBatchID]->isStateChangeById(quadBatch.tinted(), parentAlpha,
+                                                           quadBatch.texture().get(), quadBatch.smoothingId(),
+                                                           mBlendModeId, quadBatch.numQuads()))
     finishQuadBatch();
-  mQuadBatches[mCurrentQuadBatchID]->addQuadBatch(quadBatch, parentAlpha, &mModelViewMatrix, mBlendMode);
+  mQuadBatches[mCurrentQuadBatchID]->addQuadBatch(quadBatch, parentAlpha, &mModelViewMatrix, blendMode());
 }
 
 void RenderSupport::finishQuadBatch() {
@@ -298,7 +318,7 @@ void RenderSupport::nextFrame() {
   resetMatrix();
   trimQuadBatches();
   mCurrentQuadBatchID = 0;
-  mBlendMode = display::BlendMode::NORMAL;
+  mBlendModeId = InternedNames::NORMAL;
   mDrawCount = 0;
 }
 

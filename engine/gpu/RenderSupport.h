@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gpu/InternedNames.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Matrix3D.h"
 #include "platform/geom/Point.h"
@@ -71,8 +72,14 @@ class RenderSupport {
 
   // Blend mode and render target
   virtual void applyBlendMode(bool premultipliedAlpha);
-  virtual const std::string& blendMode() const { return mBlendMode; }
+  virtual const std::string& blendMode() const { return InternedNames::nameOf(mBlendModeId); }
+  // "auto" changes nothing.
   virtual void blendMode(const std::string& value);
+  // The same by number (InternedNames), for the render walk.
+  int32_t blendModeId() const { return mBlendModeId; }
+  void setBlendModeId(int32_t id) {
+    if (id != InternedNames::AUTO) mBlendModeId = id;
+  }
   virtual const std::shared_ptr<textures::Texture>& renderTarget() const { return mRenderTarget; }
   virtual void renderTarget(std::shared_ptr<textures::Texture> target) { setRenderTarget(std::move(target), 0); }
   virtual void setRenderTarget(std::shared_ptr<textures::Texture> target, int32_t antiAliasing = 0);
@@ -88,6 +95,12 @@ class RenderSupport {
   virtual void batchQuad(display::Quad& quad, double parentAlpha,
                          const std::shared_ptr<textures::Texture>& texture = nullptr,
                          const std::string& smoothing = {});
+  // batchQuad with the smoothing by number (InternedNames): what quads and images draw with.
+  void batchQuadById(display::Quad& quad, double parentAlpha, const std::shared_ptr<textures::Texture>& texture,
+                     int32_t smoothingId);
+  // A quad child of the current model-view, drawn as pushMatrix, transformMatrix, a blend mode other than
+  // "auto", render and popMatrix would draw it (the same values), without changing this support's state.
+  void batchChildQuad(display::Quad& quad, double parentAlpha);
   virtual void batchQuadBatch(display::QuadBatch& quadBatch, double parentAlpha);
   virtual void finishQuadBatch();
   virtual void nextFrame();
@@ -127,7 +140,7 @@ class RenderSupport {
   int32_t mMatrixStack3DSize = 0;
 
   int32_t mDrawCount = 0;
-  std::string mBlendMode = "normal";
+  int32_t mBlendModeId = InternedNames::NORMAL;
   std::shared_ptr<textures::Texture> mRenderTarget;
 
   std::vector<platform::geom::Rectangle> mClipRectStack;

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/gpu/VertexColors.h"
 #include "engine/scene/MathUtil.h"
 #include "engine/scene/MatrixUtil.h"
 #include "platform/Errors.h"
@@ -28,30 +29,9 @@ constexpr int E = VertexData::ELEMENTS_PER_VERTEX;
 constexpr int C = VertexData::COLOR_OFFSET;
 constexpr int T = VertexData::TEXCOORD_OFFSET;
 
-// k / 255 for every channel value k: the stored form of a colour channel, without a division.
-constexpr std::array<double, 256> kChannelFractions = [] {
-  std::array<double, 256> fractions{};
-  for (int k = 0; k < 256; ++k) fractions[static_cast<size_t>(k)] = k / 255.0;
-  return fractions;
-}();
-
-inline double fraction(uint32_t color, int shift) { return kChannelFractions[(color >> shift) & 0xff]; }
-
-// The 24-bit colour of the vertex whose r is at `rgba`: each channel divided by the divisor (the alpha
-// of premultiplied data), scaled to 255 and truncated.
-inline uint32_t colorOf(const double* rgba, bool premultiplied) {
-  const double divisor = premultiplied ? rgba[3] : 1.0;
-  if (divisor == 0.0) return 0;
-  double r = rgba[0], g = rgba[1], b = rgba[2];
-  // Division by one changes nothing; opaque vertices are the common case.
-  if (divisor != 1.0) {
-    r /= divisor;
-    g /= divisor;
-    b /= divisor;
-  }
-  auto channel = [](double value) { return static_cast<uint32_t>(platform::toInt32(value * 255.0)); };
-  return (channel(r) << 16) | (channel(g) << 8) | channel(b);
-}
+inline double fraction(uint32_t color, int shift) { return VertexColors::fraction(color, shift); }
+inline uint32_t colorOf(const double* rgba, bool premultiplied) { return VertexColors::colorOf(rgba, premultiplied); }
+inline double clampAlpha(double alpha) { return VertexColors::clampAlpha(alpha); }
 
 // Whether the four colour values at `rgba` are, bit for bit, those in `before`.
 inline bool sameBits(const double* rgba, const double* before) {
@@ -74,11 +54,6 @@ inline void storeColorAndAlpha(double* rgba, uint32_t color, double alpha, bool 
   rgba[3] = alpha;
 }
 
-inline double clampAlpha(double alpha) {
-  if (alpha < 0.001) return 0.001;
-  if (alpha > 1.0) return 1.0;
-  return alpha;
-}
 }  // namespace
 
 VertexData::VertexData(int numVertices, bool premultipliedAlpha) : mPremultipliedAlpha(premultipliedAlpha) {

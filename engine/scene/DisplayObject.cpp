@@ -152,8 +152,7 @@ const DisplayObject& DisplayObject::findCommonParent(const DisplayObject& object
   return *found;
 }
 
-const Matrix& DisplayObject::transformationMatrix() const {
-  if (!mOrientationChanged) return mTransformationMatrix;
+void DisplayObject::updateTransformationMatrix() const {
   mOrientationChanged = false;
   Matrix& m = mTransformationMatrix;
   if (mSkewX == 0.0 && mSkewY == 0.0) {
@@ -184,7 +183,6 @@ const Matrix& DisplayObject::transformationMatrix() const {
       m.ty = mY - m.b * mPivotX - m.d * mPivotY;
     }
   }
-  return m;
 }
 
 void DisplayObject::setTransformationMatrix(const Matrix& matrix) {
@@ -269,8 +267,6 @@ DisplayObject* DisplayObject::hitTest(const Point& localPoint, bool forTouch) {
   return sHelperRect.containsPoint(localPoint) ? this : nullptr;
 }
 
-bool DisplayObject::hasVisibleArea() const { return mAlpha != 0.0 && mVisible && mScaleX != 0.0 && mScaleY != 0.0; }
-
 void DisplayObject::alignPivot(const std::string& hAlign, const std::string& vAlign) {
   Rectangle bounds = getBounds(this);
   mOrientationChanged = true;
@@ -313,11 +309,6 @@ void DisplayObject::setScaleY(double value) { setMatrixField(mScaleY, value); }
 void DisplayObject::setSkewX(double value) { setMatrixField(mSkewX, utils::MathUtil::normalizeAngle(value)); }
 void DisplayObject::setSkewY(double value) { setMatrixField(mSkewY, utils::MathUtil::normalizeAngle(value)); }
 void DisplayObject::setRotation(double value) { setMatrixField(mRotation, utils::MathUtil::normalizeAngle(value)); }
-
-void DisplayObject::setAlpha(double value) {
-  // NaN fails both comparisons and is stored as it is.
-  mAlpha = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
-}
 
 double DisplayObject::width() const { return getBounds(parentObject(), &sHelperRect).width; }
 double DisplayObject::height() const { return getBounds(parentObject(), &sHelperRect).height; }

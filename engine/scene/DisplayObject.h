@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/gpu/InternedNames.h"
 #include "engine/scene/EventDispatcher.h"
 #include "platform/PropertyTable.h"
 #include "platform/geom/Matrix.h"
@@ -60,7 +61,7 @@ class DisplayObject : public events::EventDispatcher {
   virtual Point localToGlobal(const Point& localPoint, Point* resultPoint = nullptr) const;
   virtual Point globalToLocal(const Point& globalPoint, Point* resultPoint = nullptr) const;
   virtual void render(core::RenderSupport& support, double parentAlpha);
-  virtual bool hasVisibleArea() const;
+  virtual bool hasVisibleArea() const { return mAlpha != 0.0 && mVisible && mScaleX != 0.0 && mScaleY != 0.0; }
   virtual void alignPivot(const std::string& hAlign = "center", const std::string& vAlign = "center");
 
   virtual Matrix3D getTransformationMatrix3D(const DisplayObject* targetSpace,
@@ -70,7 +71,10 @@ class DisplayObject : public events::EventDispatcher {
 
   // The cached local-to-parent matrix itself; rebuilt on read after a change. Callers must not keep it
   // across changes of the object.
-  virtual const Matrix& transformationMatrix() const;
+  virtual const Matrix& transformationMatrix() const {
+    if (mOrientationChanged) updateTransformationMatrix();
+    return mTransformationMatrix;
+  }
   virtual void setTransformationMatrix(const Matrix& matrix);
   virtual const Matrix3D& transformationMatrix3D() const;
   bool is3D() const { return mIs3D; }
@@ -104,13 +108,18 @@ class DisplayObject : public events::EventDispatcher {
   double rotation() const { return mRotation; }
   virtual void setRotation(double value);
   double alpha() const { return mAlpha; }
-  virtual void setAlpha(double value);
+  virtual void setAlpha(double value) {
+    // NaN fails both comparisons and is stored as it is.
+    mAlpha = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
+  }
   bool visible() const { return mVisible; }
   virtual void setVisible(bool value) { mVisible = value; }
   bool touchable() const { return mTouchable; }
   virtual void setTouchable(bool value) { mTouchable = value; }
-  const std::string& blendMode() const { return mBlendMode; }
-  virtual void setBlendMode(const std::string& value) { mBlendMode = value; }
+  const std::string& blendMode() const { return core::InternedNames::nameOf(mBlendModeId); }
+  virtual void setBlendMode(const std::string& value) { mBlendModeId = core::InternedNames::idOf(value); }
+  // The blend mode's number (InternedNames), which the render walk compares.
+  int32_t blendModeId() const { return mBlendModeId; }
   const std::string& name() const { return mName; }
   virtual void setName(const std::string& value) { mName = value; }
   const std::shared_ptr<filters::FragmentFilter>& filter() const { return mFilter; }
@@ -142,6 +151,10 @@ class DisplayObject : public events::EventDispatcher {
   // Called by the containers only.
   void setParent(DisplayObjectContainer* value);
   void setIs3D(bool value) { mIs3D = value; }
+  // setBlendMode by number, for batches that take the mode of what they draw.
+  void setBlendModeId(int32_t id) { mBlendModeId = id; }
+  // For Quad only, whose drawing cannot be overridden: the render walk then batches it directly.
+  void setDrawnAsQuad() { mDrawnAsQuad = true; }
 
  private:
   // Listener of "touch" while `useHandCursor` is set: the mouse cursor follows the touches. Not
@@ -160,9 +173,28 @@ class DisplayObject : public events::EventDispatcher {
   void removeEnterFrameListenerFromStage();
   void addStageListeners();
   void removeStageListeners();
+  void updateTransformationMatrix() const;
   // Stores a value that affects the matrix, marking the cache only on a real change.
   void setMatrixField(double& field, double value);
 
+  // Rarely read state first, so that what the render walk reads of every object lies close together
+  // with the fields of the subclasses that follow.
+  std::string mName;
+  mutable std::unique_ptr<Matrix3D> mTransformationMatrix3D;
+  // The stage whose enter-frame list holds this object, so that it is listed at most once and leaves
+  // that list when it is destroyed.
+  Stage* mEnterFrameStage = nullptr;
+  events::EventListener mAddedToStageListener;
+  events::EventListener mRemovedFromStageListener;
+  events::EventListener mTouchListener;
+
+  mutable bool mOrientationChanged = false;
+  bool mVisible = true;
+  bool mTouchable = true;
+  bool mIs3D = false;
+  bool mUseHandCursor = false;
+  bool mDrawnAsQuad = false;
+  int32_t mBlendModeId = core::InternedNames::AUTO;
   double mX = 0;
   double mY = 0;
   double mPivotX = 0;
@@ -173,26 +205,12 @@ class DisplayObject : public events::EventDispatcher {
   double mSkewY = 0;
   double mRotation = 0;
   double mAlpha = 1;
-  bool mVisible = true;
-  bool mTouchable = true;
-  std::string mBlendMode = "auto";
-  std::string mName;
-  bool mUseHandCursor = false;
-  DisplayObjectContainer* mParent = nullptr;
   mutable Matrix mTransformationMatrix;
-  mutable std::unique_ptr<Matrix3D> mTransformationMatrix3D;
-  mutable bool mOrientationChanged = false;
   mutable double mSinCosRotation = 0;
   mutable double mSin = 0;
   mutable double mCos = 1;
+  DisplayObjectContainer* mParent = nullptr;
   std::shared_ptr<filters::FragmentFilter> mFilter;
-  bool mIs3D = false;
-  // The stage whose enter-frame list holds this object, so that it is listed at most once and leaves
-  // that list when it is destroyed.
-  Stage* mEnterFrameStage = nullptr;
-  events::EventListener mAddedToStageListener;
-  events::EventListener mRemovedFromStageListener;
-  events::EventListener mTouchListener;
 };
 
 }  // namespace engine::display

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/gpu/FragmentFilter.h"
+#include "engine/gpu/Quad.h"
 #include "engine/gpu/RenderSupport.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/EventPool.h"
@@ -21,6 +22,8 @@ using platform::geom::Rectangle;
 
 Matrix sHelperMatrix;
 Point sHelperPoint;
+// How many children ahead the render walk fetches the state it will read.
+constexpr size_t kPrefetchAhead = 2;
 // Receivers of all running broadcasts; each broadcast owns the window it appended. The strong references
 // keep receivers alive while listeners remove them.
 DisplayObjectContainer::ChildList sBroadcastListeners;
@@ -296,25 +299,40 @@ DisplayObject* DisplayObjectContainer::hitTest(const Point& localPoint, bool for
   return nullptr;
 }
 
+void DisplayObjectContainer::prefetchRenderState(const DisplayObject& child) {
+  // The walk reads the state from the flags on, and a quad's cached corners after it: 512 bytes
+  // cover those of an image.
+  const char* start = reinterpret_cast<const char*>(&child.mOrientationChanged);
+  for (size_t offset = 0; offset < 512; offset += 64) __builtin_prefetch(start + offset);
+}
+
 void DisplayObjectContainer::render(core::RenderSupport& support, double parentAlpha) {
   const double alpha = parentAlpha * this->alpha();
   // Children added during the walk are drawn next frame.
   const size_t numChildren = mChildren.size();
-  const std::string blendMode = support.blendMode();
+  // Blend modes by number: the support ignores "auto" (the child inherits the mode), and restoring an
+  // unchanged mode changes nothing, so both are skipped.
+  const int32_t blendModeId = support.blendModeId();
+  for (size_t i = 0; i < kPrefetchAhead && i < numChildren; ++i) prefetchRenderState(*mChildren[i]);
   for (size_t i = 0; i < numChildren && i < mChildren.size(); ++i) {
     DisplayObject* child = mChildren[i].get();
+    // Many children are each read once a frame, from memory rather than cache: fetching the one after
+    // next while this one is drawn hides most of that wait.
+    if (i + kPrefetchAhead < mChildren.size()) prefetchRenderState(*mChildren[i + kPrefetchAhead]);
+    if (child->mDrawnAsQuad && !child->mFilter) {
+      auto* quad = static_cast<Quad*>(child);
+      if (quad->hasVisibleArea()) support.batchChildQuad(*quad, alpha);
+      continue;
+    }
     if (!child->hasVisibleArea()) continue;
     support.pushMatrix();
     support.transformMatrix(*child);
-    // The support ignores "auto" (the child inherits the mode), and restoring an unchanged mode
-    // changes nothing: both are skipped.
-    const std::string& childBlendMode = child->blendMode();
-    if (std::string_view(childBlendMode) != std::string_view("auto")) support.blendMode(childBlendMode);
+    if (child->mBlendModeId != core::InternedNames::AUTO) support.setBlendModeId(child->mBlendModeId);
     if (const auto& filter = child->filter())
       filter->render(*child, support, alpha);
     else
       child->render(support, alpha);
-    if (support.blendMode() != blendMode) support.blendMode(blendMode);
+    if (support.blendModeId() != blendModeId) support.setBlendModeId(blendModeId);
     support.popMatrix();
   }
 }

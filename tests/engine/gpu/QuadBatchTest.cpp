@@ -245,6 +245,11 @@ TEST(QuadBatch, FloatsOnlyBatchSendsTheSameFloats) {
   EXPECT_TRUE(RenderSupport().currentQuadBatch().keepsFloatsOnly());
   Quad red(10, 20, 0xff0000), green(5, 5, 0x40ff80);
   green.setAlpha(0.6);
+  // Corners of their own colours and alphas, and colours kept without alpha (read back otherwise).
+  Quad mixed(7, 3, 0x123456), straight(4, 9, 0x9abcde, false);
+  mixed.setVertexColor(1, 0xfedcba);
+  mixed.setVertexAlpha(2, 0.3);
+  straight.setVertexAlpha(3, 0.45);
   QuadBatch other;
   other.addQuad(red);
   Matrix moved(0.8, 0.6, -0.6, 0.8, 100.3, 200.7);
@@ -255,9 +260,15 @@ TEST(QuadBatch, FloatsOnlyBatchSendsTheSameFloats) {
       batch->addQuad(green, 0.7, nullptr, {}, &moved);
       batch->addQuadBatch(other, 0.5, &moved);
       batch->addQuad(green, 1.0, nullptr, {}, &moved);
+      for (double alpha : {1.0, 0.35}) {
+        batch->addQuad(mixed, alpha, nullptr, {}, &moved);
+        batch->addQuad(straight, alpha, nullptr, {}, &moved);
+      }
     }
+    // The quads drawn a second time come from their cache: a change must reach it.
+    mixed.setVertexColor(0, 0x00ff00 + static_cast<uint32_t>(round));
     const auto expected = full.vertexFloats(), actual = floatsOnly.vertexFloats();
-    ASSERT_EQ(actual.size(), 4u * 32);
+    ASSERT_EQ(actual.size(), 8u * 32);
     for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(actual[i], expected[i]) << round << " " << i;
   }
 }

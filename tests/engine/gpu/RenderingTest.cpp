@@ -64,6 +64,57 @@ TEST_F(Rendering, BatchingByState) {
   EXPECT_EQ(backendDrawCalls(), 3u);
 }
 
+// The walk batches images straight from their cached corners: the floats are those the vertex store's
+// own copy, transform and alpha scaling give under the matrix the model-view stack builds, for images
+// turned, framed, of mixed corner colours, at their own and their parents' alpha, nested and not.
+TEST_F(Rendering, WalkSendsTheFloatsOfTheVertexStore) {
+  auto atlas = makeAtlas();
+  Rectangle region(32, 0, 32, 32), frame(-3, -2, 40, 37);
+  auto sprite = std::make_shared<Sprite>();
+  sprite->setRotation(0.3);
+  sprite->setX(10.25);
+  sprite->setAlpha(0.8);
+  std::vector<std::shared_ptr<Image>> images;
+  for (int i = 0; i < 6; ++i) {
+    auto image = std::make_shared<Image>(Texture::fromTexture(atlas, &region, i % 2 ? &frame : nullptr));
+    image->setColor(0x102030 * static_cast<uint32_t>(i + 1));
+    image->setPivotX(13);
+    image->setRotation(0.7 * i - 2);
+    image->setScaleY(1.0 + i / 7.0);
+    image->setX(i * 9.1);
+    image->setY(3.3);
+    image->setAlpha(i == 2 ? 1.0 : 0.45);
+    if (i == 3) {
+      image->setVertexColor(1, 0xff8000);
+      image->setVertexAlpha(2, 0.2);
+    }
+    (i < 3 ? root() : *sprite).addChild(image);
+    images.push_back(image);
+  }
+  root().addChild(sprite);
+
+  engine::core::RenderSupport walked, stacked;
+  root().render(walked, 1.0);
+  ASSERT_EQ(walked.drawCount(), 0) << "one batch";
+  QuadBatch expected;
+  for (size_t i = 0; i < images.size(); ++i) {
+    stacked.loadIdentity();
+    if (i >= 3) stacked.transformMatrix(*sprite);
+    stacked.transformMatrix(*images[i]);
+    expected.addQuad(*images[i], i >= 3 ? 0.8 : 1.0, images[i]->texture(), "bilinear", &stacked.modelViewMatrix());
+  }
+  const auto actual = walked.currentQuadBatch().vertexFloats(), wanted = expected.vertexFloats();
+  ASSERT_EQ(actual.size(), wanted.size());
+  for (size_t i = 0; i < wanted.size(); ++i) ASSERT_EQ(actual[i], wanted[i]) << i;
+
+  images[4]->setVertexColor(0, 0x00ff00);
+  walked.currentQuadBatch().reset();
+  walked.nextFrame();
+  root().render(walked, 1.0);
+  EXPECT_EQ(walked.currentQuadBatch().vertexFloats()[4 * 32 + 3], 1.0f * static_cast<float>(0.8 * 0.45))
+      << "a changed corner reaches the batch";
+}
+
 TEST_F(Rendering, FullBatchesSplit) {
   for (int i = 0; i < 16384; ++i) root().addChild(std::make_shared<Quad>(1, 1, 0x00ff00));
   renderFrame();
