@@ -11,6 +11,7 @@
 #include "platform/NativeWindow.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/OverlayPresenter.h"
+#include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/display3D/Stage3D.h"
 #include "tests/engine/gpu/EngineFixture.h"
@@ -47,6 +48,46 @@ TEST(NativeWindow, DrivesTheHostAndShowsTheFatalNotice) {
     for (int x = 0; x < picture.width(); ++x)
       if (enginetest::near(picture.getPixel32(x, picture.height() / 2), 0xFF550000, 2)) red = true;
     EXPECT_TRUE(red);
+  }
+  platform::MainLoop::instance().clear();
+  platform::Clock::useRealTime();
+}
+
+// The native overlay covers the window, never the back buffer the program reads for its screenshots
+// (which compose the overlay again on their own).
+TEST(NativeWindow, OverlayStaysOutOfTheBackBuffer) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  platform::MainLoop::instance().clear();
+  {
+    platform::NativeWindow window({90, 160, true, "test"});
+    engine::core::Engine::handleLostContext(false);
+    engine::core::Engine host(engine::core::RootClass::of<engine::display::Sprite>("Sprite"), &window.stage());
+    host.stage()->setColor(0x336699);
+    host.start();
+    window.run(3);
+    ASSERT_TRUE(host.contextValid());
+    auto box = std::make_shared<platform::display::Shape>();
+    box->graphics().beginFill(0xFF0000, 0.5);
+    box->graphics().drawRect(0, 0, 90, 160);
+    auto backBufferIsTheStage = [&](const char* when) {
+      platform::display::BitmapData picture(90, 160, false, 0);
+      host.context()->drawToBitmapData(picture);
+      EXPECT_TRUE(enginetest::near(picture.getPixel32(45, 80), 0xFF336699, 2))
+          << when << ": " << std::hex << picture.getPixel32(45, 80);
+    };
+    window.stage().addChild(box);
+    window.run(1);
+    backBufferIsTheStage("the overlay's first frame");
+    window.run(1);
+    backBufferIsTheStage("a later frame");
+    // Rendering suspended after a frame without the overlay: the window shows the overlay alone.
+    window.stage().removeChild(box);
+    window.run(1);
+    host.stop(true);
+    window.stage().addChild(box);
+    window.run(1);
+    backBufferIsTheStage("rendering suspended");
+    window.stage().removeChild(box);
   }
   platform::MainLoop::instance().clear();
   platform::Clock::useRealTime();
