@@ -257,6 +257,7 @@ void Context3D::configureBackBuffer(int width, int height, int antiAlias, bool e
     throw Error("Context3D.configureBackBuffer: the GPU refused the back buffer");
   }
   mSamples = samples;
+  mResolved = false;
   mDepthAndStencil = enableDepthAndStencil;
   mBackBufferWidth = width;
   mBackBufferHeight = height;
@@ -357,6 +358,7 @@ void Context3D::clear(double red, double green, double blue, double alpha, doubl
   glDepthMask(GL_TRUE);
   glStencilMask(0xff);
   glClear(bits);
+  if (!mRenderTarget) mResolved = false;
   glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
   glDepthMask(depthMask);
   applyScissor();
@@ -364,7 +366,9 @@ void Context3D::clear(double red, double green, double blue, double alpha, doubl
 }
 
 void Context3D::resolveBackBuffer() {
-  if (mSamples == 0) return;
+  // A read-back after present finds the frame resolved already.
+  if (mSamples == 0 || mResolved) return;
+  mResolved = true;
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, mDrawFramebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mResolveFramebuffer);
@@ -722,6 +726,7 @@ void Context3D::drawTriangles(const std::shared_ptr<IndexBuffer3D>& indexBuffer,
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer->mName);
   glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_SHORT,
                  reinterpret_cast<const void*>(std::uintptr_t(firstIndex) * 2));
+  if (!mRenderTarget) mResolved = false;
   ++mLink->frame.drawCalls;
   mLink->check("Context3D.drawTriangles");
 }

@@ -176,6 +176,7 @@ class Context3D : public Object {
   int mBackBufferHeight = 0;
   int mSamples = 0;
   bool mDepthAndStencil = false;
+  bool mResolved = false;       // the single-sample copy holds the multisampled buffer's pixels
   bool mInWindow = false;       // the back buffer of this frame is the window's default framebuffer
   bool mWindowUsable = false;   // the window has the back buffer's format and keeps it after a swap
   bool mPresenting = false;

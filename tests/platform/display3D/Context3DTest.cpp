@@ -422,6 +422,12 @@ TEST_F(Context3DTest, AntiAliasedBackBufferResolvesForReadBack) {
   EXPECT_TRUE(colorNear(pixel(10, 10), 0xFFFFFF00));
   EXPECT_TRUE(colorNear(pixel(50, 10), 0xFF000000));
   EXPECT_NO_THROW(context->present());
+  // Each read-back sees what was drawn since the last one, with nothing resolved twice in between.
+  EXPECT_TRUE(colorNear(pixel(10, 10), 0xFFFFFF00)) << "after present";
+  context->clear(0, 0, 1, 1);
+  EXPECT_TRUE(colorNear(pixel(10, 10), 0xFF0000FF)) << "after a clear";
+  quad(0, 0, 32, 64, {1, 0, 0, 1});
+  EXPECT_TRUE(colorNear(pixel(10, 10), 0xFFFF0000)) << "after a draw";
   EXPECT_THROW(context->configureBackBuffer(0, 10, 0, false), platform::ArgumentError);
 }
 
