@@ -242,16 +242,12 @@ void idleFrames(Game& g) {
 }
 
 // Wall time of whole frames (update, render, present) until their pixels are drawn: the rasteriser works
-// behind the calls, so each frame ends by reading one pixel back. Medians of 7 runs of 100 frames.
+// behind the calls, so each frame ends by reading one pixel back. Medians of 7 runs of 100 frames, without
+// antialiasing and with the level the game asks for (on the software rasteriser: 4 samples).
 void gpuFrames(Game& g) {
   using WallClock = std::chrono::steady_clock;
   platform::display::BitmapData pixel(1, 1, true, 0);
-  auto* context = g.host.context();
-  auto finish = [&] { context->drawToBitmapData(pixel); };
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
+  auto finish = [&] { g.host.context()->drawToBitmapData(pixel); };
   auto timeRuns = [&](const std::function<void()>& frame) {
     std::vector<double> runs;
     for (int run = 0; run < 7; ++run) {
@@ -259,10 +255,9 @@ void gpuFrames(Game& g) {
       for (int i = 0; i < 100; ++i) frame();
       runs.push_back(std::chrono::duration<double, std::milli>(WallClock::now() - start).count() / 100);
     }
+    std::sort(runs.begin(), runs.end());
     return runs;
   };
-  game::Utils::setSeed(13);
-  g.manager->changeState(std::make_shared<game::PlayState>(false));
   int frameIndex = 0;
   auto frame = [&] {
     if (auto p = g.playOnTop(); p && frameIndex % 4 == 0 && !p->sliding && !p->waitLose) g.botTap(*p);
@@ -272,19 +267,23 @@ void gpuFrames(Game& g) {
     g.host.render();
     finish();
   };
-  for (int i = 0; i < 120; ++i) frame();
-  const auto game = timeRuns(frame);
-  const auto bare = timeRuns([&] {
-    context->clear(0, 0, 0, 1);
-    context->present();
-    finish();
-  });
   std::printf("whole frames with the GPU (software rasteriser), %d x %d, median of 7 runs of 100 (fastest-slowest):\n",
               kWidth, kHeight);
-  std::printf("  bot playing: %.3f ms (%.3f-%.3f)\n", median(game), *std::min_element(game.begin(), game.end()),
-              *std::max_element(game.begin(), game.end()));
-  std::printf("  the context's clear and present alone: %.3f ms (%.3f-%.3f)\n", median(bare),
-              *std::min_element(bare.begin(), bare.end()), *std::max_element(bare.begin(), bare.end()));
+  for (int antiAliasing : {0, 1}) {
+    g.host.antiAliasing(antiAliasing);
+    game::Utils::setSeed(13);
+    g.manager->changeState(std::make_shared<game::PlayState>(false));
+    for (int i = 0; i < 120; ++i) frame();
+    const auto game = timeRuns(frame);
+    const auto bare = timeRuns([&] {
+      g.host.context()->clear(0, 0, 0, 1);
+      g.host.context()->present();
+      finish();
+    });
+    std::printf("  antialiasing %d: bot playing %.3f ms (%.3f-%.3f), the context's clear and present alone %.3f ms "
+                "(%.3f-%.3f)\n", antiAliasing, game[3], game.front(), game.back(), bare[3], bare.front(), bare.back());
+  }
+  g.host.antiAliasing(0);
 }
 
 // Bytes the allocator holds for the program.
