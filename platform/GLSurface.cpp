@@ -78,6 +78,7 @@ void GLSurface::swap() {
 }
 
 void GLSurface::setWindowHolder(const void* owner, std::function<void()> release) {
+  if (mWindowHolder != owner) releaseWindow();
   mWindowHolder = owner;
   mReleaseWindow = std::move(release);
 }

@@ -41,8 +41,10 @@ class GLSurface {
   // A context that draws its back buffer straight into the default framebuffer registers here how to
   // move those pixels out; anyone about to draw into the default framebuffer calls releaseWindow first.
   // The holder keeps every GL binding as it found it.
+  // One holder at a time: a new one makes the last move its pixels out first.
   void setWindowHolder(const void* owner, std::function<void()> release);
   void dropWindowHolder(const void* owner);
+  bool holdsWindow(const void* owner) const { return owner && mWindowHolder == owner; }
   void releaseWindow();
   int drawableWidth() const;
   int drawableHeight() const;

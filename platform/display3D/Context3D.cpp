@@ -267,7 +267,7 @@ void Context3D::configureBackBuffer(int width, int height, int antiAlias, bool e
 }
 
 bool Context3D::windowFits() const {
-  if (!mWindowUsable || mSamples != 0 || mDepthAndStencil) return false;
+  if (!mWindowUsable || mSamples != 0 || mDepthAndStencil || !mSurface->holdsWindow(this)) return false;
   if (mStage3D && (!mStage3D->visible || pixelCoordinate(mStage3D->x) != 0 || pixelCoordinate(mStage3D->y) != 0)) {
     return false;
   }

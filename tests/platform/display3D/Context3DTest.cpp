@@ -559,6 +559,20 @@ TEST_F(Context3DTest, OneOrientationWhereverTheBackBufferLives) {
   surface->setBeforeSwap(nullptr);
 }
 
+// One context at a time draws straight into a window: a newer one on the same surface takes it over,
+// and the older one's frame moves into its own framebuffer.
+TEST_F(Context3DTest, ANewerContextTakesTheWindowOver) {
+  context->configureBackBuffer(kWidth, kHeight, 0, false);
+  context->clear(1, 0, 0, 1);
+  auto newer = Context3D::create(*surface, "baseline");
+  newer->configureBackBuffer(kWidth, kHeight, 0, false);
+  newer->clear(0, 0, 1, 1);
+  EXPECT_TRUE(colorNear(pixel(5, 5), 0xFFFF0000));
+  BitmapData picture(kWidth, kHeight, false, 0);
+  newer->drawToBitmapData(picture);
+  EXPECT_TRUE(colorNear(picture.getPixel32(5, 5), 0xFF0000FF));
+}
+
 TEST_F(Context3DTest, CullingKeepsClockwiseTrianglesAsFront) {
   useColorProgram();
   context->setBlendFactors("one", "zero");
