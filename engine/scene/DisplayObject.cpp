@@ -40,7 +40,38 @@ const char* const kCycleMessage =
 
 }  // namespace
 
+struct DisplayObject::Extras {
+  std::string name;
+  std::unique_ptr<Matrix3D> transformationMatrix3D;
+  // The stage whose enter-frame list holds this object, so that it is listed at most once and leaves
+  // that list when it is destroyed.
+  Stage* enterFrameStage = nullptr;
+  events::EventListener addedToStageListener;
+  events::EventListener removedFromStageListener;
+  events::EventListener touchListener;
+};
+
 DisplayObject::DisplayObject() = default;
+
+DisplayObject::Extras& DisplayObject::extras() const {
+  if (!mExtras) const_cast<DisplayObject*>(this)->mExtras = std::make_unique<Extras>();
+  return *mExtras;
+}
+
+const std::string& DisplayObject::name() const {
+  static const std::string kNoName;
+  return mExtras ? mExtras->name : kNoName;
+}
+
+void DisplayObject::setName(const std::string& value) {
+  if (mExtras || !value.empty()) extras().name = value;
+}
+
+Stage* DisplayObject::enterFrameStage() const { return mExtras ? mExtras->enterFrameStage : nullptr; }
+
+void DisplayObject::forgetEnterFrameStage() {
+  if (mExtras) mExtras->enterFrameStage = nullptr;
+}
 
 DisplayObject::~DisplayObject() { removeEnterFrameListenerFromStage(); }
 
@@ -207,9 +238,10 @@ void DisplayObject::setTransformationMatrix(const Matrix& matrix) {
 }
 
 const Matrix3D& DisplayObject::transformationMatrix3D() const {
-  if (!mTransformationMatrix3D) mTransformationMatrix3D = std::make_unique<Matrix3D>();
-  MatrixUtil::convertTo3D(transformationMatrix(), mTransformationMatrix3D.get());
-  return *mTransformationMatrix3D;
+  auto& matrix = extras().transformationMatrix3D;
+  if (!matrix) matrix = std::make_unique<Matrix3D>();
+  MatrixUtil::convertTo3D(transformationMatrix(), matrix.get());
+  return *matrix;
 }
 
 bool DisplayObject::isEquivalent(double a, double b, double epsilon) {
@@ -328,11 +360,12 @@ void DisplayObject::setHeight(double value) {
 void DisplayObject::setUseHandCursor(bool value) {
   if (value == mUseHandCursor) return;
   mUseHandCursor = value;
-  if (!mTouchListener) mTouchListener = events::EventListener::member(this, &DisplayObject::onTouch);
+  auto& listener = extras().touchListener;
+  if (!listener) listener = events::EventListener::member(this, &DisplayObject::onTouch);
   if (value)
-    addEventListener("touch", mTouchListener);
+    addEventListener("touch", listener);
   else
-    removeEventListener("touch", mTouchListener);
+    removeEventListener("touch", listener);
 }
 
 void DisplayObject::onTouch(events::Event& event) {
@@ -409,34 +442,37 @@ void DisplayObject::dispatchEvent(events::Event& event) {
 }
 
 void DisplayObject::addStageListeners() {
-  if (!mAddedToStageListener) {
-    mAddedToStageListener = events::EventListener::member(this, &DisplayObject::addEnterFrameListenerToStage);
-    mRemovedFromStageListener = events::EventListener::member(this, &DisplayObject::removeEnterFrameListenerFromStage);
+  Extras& e = extras();
+  if (!e.addedToStageListener) {
+    e.addedToStageListener = events::EventListener::member(this, &DisplayObject::addEnterFrameListenerToStage);
+    e.removedFromStageListener =
+        events::EventListener::member(this, &DisplayObject::removeEnterFrameListenerFromStage);
   }
-  EventDispatcher::addEventListener(events::Event::ADDED_TO_STAGE, mAddedToStageListener);
-  EventDispatcher::addEventListener(events::Event::REMOVED_FROM_STAGE, mRemovedFromStageListener);
+  EventDispatcher::addEventListener(events::Event::ADDED_TO_STAGE, e.addedToStageListener);
+  EventDispatcher::addEventListener(events::Event::REMOVED_FROM_STAGE, e.removedFromStageListener);
 }
 
 void DisplayObject::removeStageListeners() {
-  if (!mAddedToStageListener) return;
-  EventDispatcher::removeEventListener(events::Event::ADDED_TO_STAGE, mAddedToStageListener);
-  EventDispatcher::removeEventListener(events::Event::REMOVED_FROM_STAGE, mRemovedFromStageListener);
+  if (!mExtras || !mExtras->addedToStageListener) return;
+  EventDispatcher::removeEventListener(events::Event::ADDED_TO_STAGE, mExtras->addedToStageListener);
+  EventDispatcher::removeEventListener(events::Event::REMOVED_FROM_STAGE, mExtras->removedFromStageListener);
 }
 
 void DisplayObject::addEnterFrameListenerToStage() {
   Stage* current = stage();
-  if (current == mEnterFrameStage) return;
+  if (current == enterFrameStage()) return;
   removeEnterFrameListenerFromStage();
   if (current) {
     current->addEnterFrameListener(this);
-    mEnterFrameStage = current;
+    extras().enterFrameStage = current;
   }
 }
 
 void DisplayObject::removeEnterFrameListenerFromStage() {
-  if (!mEnterFrameStage) return;
-  mEnterFrameStage->removeEnterFrameListener(this);
-  mEnterFrameStage = nullptr;
+  Stage* stage = enterFrameStage();
+  if (!stage) return;
+  stage->removeEnterFrameListener(this);
+  mExtras->enterFrameStage = nullptr;
 }
 
 }  // namespace engine::display

@@ -120,8 +120,8 @@ class DisplayObject : public events::EventDispatcher {
   virtual void setBlendMode(const std::string& value) { mBlendModeId = core::InternedNames::idOf(value); }
   // The blend mode's number (InternedNames), which the render walk compares.
   int32_t blendModeId() const { return mBlendModeId; }
-  const std::string& name() const { return mName; }
-  virtual void setName(const std::string& value) { mName = value; }
+  const std::string& name() const;
+  virtual void setName(const std::string& value);
   const std::shared_ptr<filters::FragmentFilter>& filter() const { return mFilter; }
   virtual void setFilter(std::shared_ptr<filters::FragmentFilter> value) { mFilter = std::move(value); }
 
@@ -174,19 +174,17 @@ class DisplayObject : public events::EventDispatcher {
   void addStageListeners();
   void removeStageListeners();
   void updateTransformationMatrix() const;
+  Stage* enterFrameStage() const;
+  // Called by a stage going away with this object still in its enter-frame list.
+  void forgetEnterFrameStage();
   // Stores a value that affects the matrix, marking the cache only on a real change.
   void setMatrixField(double& field, double value);
 
-  // Rarely read state first, so that what the render walk reads of every object lies close together
-  // with the fields of the subclasses that follow.
-  std::string mName;
-  mutable std::unique_ptr<Matrix3D> mTransformationMatrix3D;
-  // The stage whose enter-frame list holds this object, so that it is listed at most once and leaves
-  // that list when it is destroyed.
-  Stage* mEnterFrameStage = nullptr;
-  events::EventListener mAddedToStageListener;
-  events::EventListener mRemovedFromStageListener;
-  events::EventListener mTouchListener;
+  // Rarely used state: made on first use. Kept out of the object, so that what the render walk reads of
+  // every object lies together from its start on, with the fields of the subclasses that follow.
+  struct Extras;
+  Extras& extras() const;
+  std::unique_ptr<Extras> mExtras;
 
   mutable bool mOrientationChanged = false;
   bool mVisible = true;
@@ -195,16 +193,17 @@ class DisplayObject : public events::EventDispatcher {
   bool mUseHandCursor = false;
   bool mDrawnAsQuad = false;
   int32_t mBlendModeId = core::InternedNames::AUTO;
+  // What objects that move change every frame first.
   double mX = 0;
   double mY = 0;
+  double mRotation = 0;
+  double mAlpha = 1;
   double mPivotX = 0;
   double mPivotY = 0;
   double mScaleX = 1;
   double mScaleY = 1;
   double mSkewX = 0;
   double mSkewY = 0;
-  double mRotation = 0;
-  double mAlpha = 1;
   mutable Matrix mTransformationMatrix;
   mutable double mSinCosRotation = 0;
   mutable double mSin = 0;

@@ -300,10 +300,10 @@ DisplayObject* DisplayObjectContainer::hitTest(const Point& localPoint, bool for
 }
 
 void DisplayObjectContainer::prefetchRenderState(const DisplayObject& child) {
-  // The walk reads the state from the flags on, and a quad's cached corners after it: 512 bytes
-  // cover those of an image.
-  const char* start = reinterpret_cast<const char*>(&child.mOrientationChanged);
-  for (size_t offset = 0; offset < 512; offset += 64) __builtin_prefetch(start + offset);
+  // The walk reads an object's state from its start on, and then a quad's cached corners: the first
+  // 448 bytes cover those of an image.
+  const char* start = reinterpret_cast<const char*>(&child);
+  for (size_t offset = 0; offset < 448; offset += 64) __builtin_prefetch(start + offset);
 }
 
 void DisplayObjectContainer::render(core::RenderSupport& support, double parentAlpha) {

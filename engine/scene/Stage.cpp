@@ -22,7 +22,7 @@ Stage::Stage(std::int32_t width, std::int32_t height, std::uint32_t color)
     : mWidth(width), mHeight(height), mColor(color), mEnterFrameEvent(events::Event::ENTER_FRAME, 0.0, false) {}
 
 Stage::~Stage() {
-  for (DisplayObject* listener : mEnterFrameListeners) listener->mEnterFrameStage = nullptr;
+  for (DisplayObject* listener : mEnterFrameListeners) listener->forgetEnterFrameStage();
 }
 
 void Stage::advanceTime(double passedTime) {
