@@ -181,9 +181,12 @@ inline bool QuadBatch::isStateChangeById(bool tinted, double parentAlpha, const 
   return this->blendModeId() != blendModeId;
 }
 
-inline void QuadBatch::addQuadById(Quad& quad, double parentAlpha, const std::shared_ptr<textures::Texture>& texture,
-                                   int32_t smoothingId, const platform::geom::Matrix& modelViewMatrix,
-                                   int32_t blendModeId) {
+// Always inlined: the render walk's one call per quad does all the batching.
+[[gnu::always_inline]] inline void QuadBatch::addQuadById(Quad& quad, double parentAlpha,
+                                                          const std::shared_ptr<textures::Texture>& texture,
+                                                          int32_t smoothingId,
+                                                          const platform::geom::Matrix& modelViewMatrix,
+                                                          int32_t blendModeId) {
   const double alpha = parentAlpha * quad.alpha();
   if (mNumQuads + 1 > mVertexData.numVertices() / 4) expand();
   if (mNumQuads == 0) takeState(quad, parentAlpha, texture, smoothingId, blendModeId);

@@ -23,7 +23,7 @@ using platform::geom::Rectangle;
 Matrix sHelperMatrix;
 Point sHelperPoint;
 // How many children ahead the render walk fetches the state it will read.
-constexpr size_t kPrefetchAhead = 2;
+constexpr size_t kPrefetchAhead = 4;
 // Receivers of all running broadcasts; each broadcast owns the window it appended. The strong references
 // keep receivers alive while listeners remove them.
 DisplayObjectContainer::ChildList sBroadcastListeners;
