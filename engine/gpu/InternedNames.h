@@ -7,7 +7,8 @@ namespace engine::core {
 
 // Render-state names (blend modes, texture smoothing) as small numbers: the render walk and batching
 // compare numbers where they compared strings. Equal names have equal numbers; a name keeps its
-// number, and its text its address, for the life of the program.
+// number, and its text its address, for the life of the program. Like the display tree, for the main
+// loop's thread only.
 class InternedNames {
  public:
   // Numbered before any other name.
