@@ -3,7 +3,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+#include "platform/BlockPool.h"
 
 namespace platform {
 
@@ -24,6 +28,8 @@ struct FunctionKey {
 
 // A callable that keeps its identity. Made from a member of an object, from a shared lambda
 // (identity is the shared state), or with an explicit key.
+// The callable lives in one shared block taken from the block pool, so making one while frames run
+// (a tween's completion, a listener) stops reaching the heap once the pool is warm.
 template <typename Signature>
 class Function;
 
@@ -38,7 +44,7 @@ class Function<R(Args...)> {
   // still be incomplete where a Function is copied (a Variant holding a Function of Variants).
   template <typename F, typename = std::enable_if_t<std::conjunction_v<
                             std::negation<std::is_same<std::decay_t<F>, Function>>, std::is_invocable_r<R, F&, Args...>>>>
-  Function(F f) : mCall(std::make_shared<std::function<R(Args...)>>(std::move(f))) {
+  Function(F f) : mCall(make(std::move(f))) {
     mKey.object = mCall.get();
   }
 
@@ -46,27 +52,58 @@ class Function<R(Args...)> {
   static Function member(T* object, M method) {
     static_assert(sizeof(M) <= 16, "member pointer too large for a key");
     Function fn;
-    fn.mCall = std::make_shared<std::function<R(Args...)>>(
-        [object, method](Args... args) -> R { return (object->*method)(std::forward<Args>(args)...); });
+    fn.mCall = make([object, method](Args... args) -> R { return (object->*method)(std::forward<Args>(args)...); });
     fn.mKey.object = object;
     std::memcpy(fn.mKey.member.data(), &method, sizeof(M));
     return fn;
   }
 
-  static Function withKey(FunctionKey key, std::function<R(Args...)> f) {
+  template <typename F>
+  static Function withKey(FunctionKey key, F f) {
     Function fn;
-    fn.mCall = std::make_shared<std::function<R(Args...)>>(std::move(f));
+    fn.mCall = make(std::move(f));
     fn.mKey = key;
     return fn;
   }
 
-  R operator()(Args... args) const { return (*mCall)(std::forward<Args>(args)...); }
-  explicit operator bool() const { return mCall && *mCall; }
+  R operator()(Args... args) const {
+    if (!mCall || mCall->empty) throw std::bad_function_call();
+    return mCall->call(std::forward<Args>(args)...);
+  }
+  explicit operator bool() const { return mCall && !mCall->empty; }
   const FunctionKey& key() const { return mKey; }
   bool operator==(const Function& o) const { return mKey == o.mKey; }
 
  private:
-  std::shared_ptr<std::function<R(Args...)>> mCall;
+  struct Callable {
+    virtual ~Callable() = default;
+    virtual R call(Args... args) = 0;
+    // Made from an empty std::function or a null pointer: calling it throws, as std::function does.
+    bool empty = false;
+  };
+
+  template <typename F>
+  struct Stored final : Callable {
+    explicit Stored(F f) : fn(std::move(f)) {
+      if constexpr (std::is_pointer_v<F> || std::is_member_pointer_v<F> || std::is_constructible_v<bool, const F&>)
+        this->empty = !static_cast<bool>(fn);
+    }
+    R call(Args... args) override {
+      if constexpr (std::is_void_v<R>) {
+        std::invoke(fn, std::forward<Args>(args)...);
+      } else {
+        return std::invoke(fn, std::forward<Args>(args)...);
+      }
+    }
+    F fn;
+  };
+
+  template <typename F>
+  static std::shared_ptr<Callable> make(F f) {
+    return std::allocate_shared<Stored<F>>(BlockAllocator<Stored<F>>(), std::move(f));
+  }
+
+  std::shared_ptr<Callable> mCall;
   FunctionKey mKey;
 };
 

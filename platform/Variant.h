@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/BlockPool.h"
 #include "platform/Function.h"
 #include "platform/Object.h"
 
@@ -15,10 +16,12 @@ class Variant;
 using VariantArray = std::vector<Variant>;
 using VariantFunction = Function<Variant(const VariantArray&)>;
 
-// String-keyed map that keeps insertion order, as the original's dynamic objects enumerate.
+// String-keyed map that keeps insertion order, as the original's dynamic objects enumerate. The entries
+// take their memory from the block pool: tweens make a small map each (their variables object).
 class VariantMap {
  public:
   using Entry = std::pair<std::string, Variant>;
+  using Entries = std::vector<Entry, BlockAllocator<Entry>>;
   VariantMap() = default;
   VariantMap(std::initializer_list<Entry> entries);
 
@@ -32,11 +35,11 @@ class VariantMap {
   std::size_t size() const;
   bool empty() const;
   void reserve(std::size_t n);
-  std::vector<Entry>::const_iterator begin() const;
-  std::vector<Entry>::const_iterator end() const;
+  Entries::const_iterator begin() const;
+  Entries::const_iterator end() const;
 
  private:
-  std::vector<Entry> mEntries;
+  Entries mEntries;
 };
 
 // A dynamic value of the original language: undefined, null, boolean, number, string, array, object,
@@ -112,8 +115,8 @@ class Variant {
 inline std::size_t VariantMap::size() const { return mEntries.size(); }
 inline bool VariantMap::empty() const { return mEntries.empty(); }
 inline void VariantMap::reserve(std::size_t n) { mEntries.reserve(n); }
-inline std::vector<VariantMap::Entry>::const_iterator VariantMap::begin() const { return mEntries.begin(); }
-inline std::vector<VariantMap::Entry>::const_iterator VariantMap::end() const { return mEntries.end(); }
+inline VariantMap::Entries::const_iterator VariantMap::begin() const { return mEntries.begin(); }
+inline VariantMap::Entries::const_iterator VariantMap::end() const { return mEntries.end(); }
 
 // Number to string as the original prints numbers: "1", "0.5", "1e+21", "NaN", "-Infinity".
 std::string numberToString(double n);

@@ -28,30 +28,15 @@ Vars& Vars::reversed(bool value) { return set(VarKeys::reversed, value); }
 Vars& Vars::data(const Variant& value) { return set(VarKeys::data, value); }
 Vars& Vars::startAt(const Vars& values) { return set(VarKeys::startAt, Variant(values.map())); }
 
-Vars::Callback Vars::callback(std::function<void()> fn) {
-  return Callback([fn = std::move(fn)](const platform::VariantArray&) -> Variant {
-    fn();
-    return Variant();
-  });
-}
-
 Vars& Vars::setCallback(const std::string& key, const Callback& fn, const Variant& params) {
   mMap->set(key, fn);
   if (!params.isNullish()) mMap->set(key + "Params", params);
   return *this;
 }
 
-Vars& Vars::onStart(std::function<void()> fn) { return setCallback(VarKeys::onStart, callback(std::move(fn)), nullptr); }
 Vars& Vars::onStart(const Callback& fn, const Variant& params) { return setCallback(VarKeys::onStart, fn, params); }
-Vars& Vars::onUpdate(std::function<void()> fn) { return setCallback(VarKeys::onUpdate, callback(std::move(fn)), nullptr); }
 Vars& Vars::onUpdate(const Callback& fn, const Variant& params) { return setCallback(VarKeys::onUpdate, fn, params); }
-Vars& Vars::onComplete(std::function<void()> fn) {
-  return setCallback(VarKeys::onComplete, callback(std::move(fn)), nullptr);
-}
 Vars& Vars::onComplete(const Callback& fn, const Variant& params) { return setCallback(VarKeys::onComplete, fn, params); }
-Vars& Vars::onReverseComplete(std::function<void()> fn) {
-  return setCallback(VarKeys::onReverseComplete, callback(std::move(fn)), nullptr);
-}
 Vars& Vars::onReverseComplete(const Callback& fn, const Variant& params) {
   return setCallback(VarKeys::onReverseComplete, fn, params);
 }

@@ -2,8 +2,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "engine/animation/Ease.h"
+#include "engine/animation/VarKeys.h"
 #include "platform/Variant.h"
 
 namespace engine::motion {
@@ -16,6 +19,9 @@ class Vars {
  public:
   using VarsPtr = std::shared_ptr<platform::VariantMap>;
   using Callback = platform::VariantFunction;
+  // A plain function: a callable taking nothing.
+  template <typename F>
+  using IfPlain = std::enable_if_t<std::is_invocable_v<F&> && !std::is_same_v<std::decay_t<F>, Callback>>;
 
   Vars();
 
@@ -33,24 +39,44 @@ class Vars {
   Vars& data(const platform::Variant& value);
   Vars& startAt(const Vars& values);
 
-  // Callbacks: a plain function, or a callable with its parameters (keep the callable to compare it
-  // later, e.g. for `killDelayedCallsTo`).
-  Vars& onStart(std::function<void()> fn);
+  // Callbacks: a plain function (any callable taking nothing), or a callable of the library with its
+  // parameters (keep the callable to compare it later, e.g. for `killDelayedCallsTo`).
+  template <typename F, typename = IfPlain<F>>
+  Vars& onStart(F fn) {
+    return setCallback(VarKeys::onStart, callback(std::move(fn)), nullptr);
+  }
   Vars& onStart(const Callback& fn, const platform::Variant& params = nullptr);
-  Vars& onUpdate(std::function<void()> fn);
+  template <typename F, typename = IfPlain<F>>
+  Vars& onUpdate(F fn) {
+    return setCallback(VarKeys::onUpdate, callback(std::move(fn)), nullptr);
+  }
   Vars& onUpdate(const Callback& fn, const platform::Variant& params = nullptr);
-  Vars& onComplete(std::function<void()> fn);
+  template <typename F, typename = IfPlain<F>>
+  Vars& onComplete(F fn) {
+    return setCallback(VarKeys::onComplete, callback(std::move(fn)), nullptr);
+  }
   Vars& onComplete(const Callback& fn, const platform::Variant& params = nullptr);
-  Vars& onReverseComplete(std::function<void()> fn);
+  template <typename F, typename = IfPlain<F>>
+  Vars& onReverseComplete(F fn) {
+    return setCallback(VarKeys::onReverseComplete, callback(std::move(fn)), nullptr);
+  }
   Vars& onReverseComplete(const Callback& fn, const platform::Variant& params = nullptr);
 
   const VarsPtr& map() const { return mMap; }
   operator VarsPtr() const { return mMap; }
 
-  // Wraps a plain function as a callable of the library (a new identity each time).
-  static Callback callback(std::function<void()> fn);
+  // Wraps a plain function as a callable of the library (a new identity each time). The function is
+  // kept in the callable's own block, not behind a second wrapper.
+  template <typename F, typename = IfPlain<F>>
+  static Callback callback(F fn) {
+    return Callback([fn = std::move(fn)](const platform::VariantArray&) mutable -> platform::Variant {
+      fn();
+      return platform::Variant();
+    });
+  }
 
  private:
+
   Vars& setCallback(const std::string& key, const Callback& fn, const platform::Variant& params);
 
   VarsPtr mMap;

@@ -14,8 +14,10 @@ class ZuContainer;
 // Never capture a raw `this` in a callback that can outlive the call.
 //   button->setHandler(weakCallback(this, &MainState::onPlay));
 //   Motion::to(veil, 0.35, Vars().set("alpha", 0).onComplete(weakCallback(this, [](MainState& s) { s.close(); })));
+// The callable is returned as it is (small: the object, its token, the member), so that a tween or a
+// listener keeps it in its own pooled block; it converts to std::function where one is stored.
 template <typename S, typename T, typename R, typename... A>
-std::function<void(A...)> weakCallback(S* self, R (T::*method)(A...)) {
+auto weakCallback(S* self, R (T::*method)(A...)) {
   static_assert(std::is_base_of_v<T, S> && std::is_base_of_v<ZuContainer, S>, "bind a member of a game node");
   return [self, life = self->lifeToken(), method](A... args) {
     auto alive = life.lock();
@@ -27,7 +29,7 @@ std::function<void(A...)> weakCallback(S* self, R (T::*method)(A...)) {
 
 // The same for a callable that takes the object: fn(S&).
 template <typename S, typename F, typename = std::enable_if_t<!std::is_member_function_pointer_v<F>>>
-std::function<void()> weakCallback(S* self, F fn) {
+auto weakCallback(S* self, F fn) {
   static_assert(std::is_base_of_v<ZuContainer, S>, "bind a game node");
   return [self, life = self->lifeToken(), fn = std::move(fn)]() mutable {
     auto alive = life.lock();

@@ -32,7 +32,7 @@ class ZuContainer : public engine::display::Sprite {
 
   // A callback to one of this object's members that does nothing once the object is gone.
   template <typename T>
-  std::function<void()> bind(void (T::*method)());
+  auto bind(void (T::*method)());
 
  private:
   std::shared_ptr<ZuLife> mLife;
@@ -45,7 +45,7 @@ class ZuContainer : public engine::display::Sprite {
 namespace game {
 
 template <typename T>
-std::function<void()> ZuContainer::bind(void (T::*method)()) {
+auto ZuContainer::bind(void (T::*method)()) {
   return weakCallback(static_cast<T*>(this), method);
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
+#include "platform/BlockPool.h"
 #include "platform/Number.h"
 #include "platform/Variant.h"
 
@@ -68,4 +71,51 @@ TEST(Function, IdentityOfMembersAndSharedLambdas) {
   auto l2 = l1;
   EXPECT_EQ(l1, l2);
   EXPECT_FALSE(l1 == platform::Function<void()>([] {}));
+}
+
+TEST(Function, CopiesShareOneCallableThatLivesAsLongAsTheLastCopy) {
+  auto state = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = state;
+  platform::Function<int()> counter;
+  {
+    platform::Function<int()> made([state, n = 0]() mutable { return ++n + *state; });
+    state.reset();
+    counter = made;
+    EXPECT_EQ(made(), 1);
+    EXPECT_EQ(counter(), 2) << "a copy calls the same callable, with its state";
+    EXPECT_EQ(counter, made);
+  }
+  EXPECT_FALSE(watch.expired()) << "the copy keeps the callable";
+  counter = nullptr;
+  EXPECT_TRUE(watch.expired()) << "the last copy frees the callable and what it holds";
+
+  // Empty things stay empty: calling them throws, as a std::function does, rather than crashing.
+  platform::Function<void()> none = std::function<void()>();
+  EXPECT_FALSE(none);
+  EXPECT_THROW(none(), std::bad_function_call);
+  EXPECT_THROW(platform::Function<void()>()(), std::bad_function_call);
+  void (*nothing)() = nullptr;
+  EXPECT_FALSE(platform::Function<void()>(nothing));
+}
+
+TEST(BlockPool, AFreedBlockIsTakenAgainOutsideSanitizerBuilds) {
+  using Pool = platform::BlockPool<48, alignof(std::max_align_t)>;
+  void* first = Pool::take();
+  Pool::give(first);
+  void* again = Pool::take();
+#if defined(DRIFTON_BLOCK_POOL_PASS_THROUGH)
+  SUCCEED() << "sanitizer builds hand every block back to the heap";
+#else
+  EXPECT_EQ(again, first);
+#endif
+  Pool::give(again);
+  // Arrays take the size class that holds them; both ends of a class share it.
+  using Arrays = platform::ArrayPool<alignof(std::max_align_t)>;
+  void* large = Arrays::take(1500);
+  Arrays::give(large, 1500);
+  void* sameClass = Arrays::take(2048);
+#if !defined(DRIFTON_BLOCK_POOL_PASS_THROUGH)
+  EXPECT_EQ(sameClass, large);
+#endif
+  Arrays::give(sameClass, 2048);
 }
