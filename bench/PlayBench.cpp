@@ -5,6 +5,8 @@
 // frames; then plays 50 short runs and 20 tutorial restarts and prints memory and live counts as they go.
 // Also times whole frames with the GPU (the software rasteriser), waiting until their pixels are drawn,
 // next to the context's clear and present alone; PLAY_BENCH_ONLY=gpu prints only those.
+// With DRIFTON_PLAY_SHOTS=DIR the bot's frames are also saved as pictures every 250 frames, to compare
+// two builds pixel for pixel (the bot's runs are the same from build to build).
 #include <malloc.h>
 #include <time.h>
 
@@ -48,6 +50,7 @@
 #include "platform/GLSurface.h"
 #include "platform/MainLoop.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/PNGWriter.h"
 #include "platform/display/Stage.h"
 #include "platform/display3D/Context3D.h"
 #include "tests/support/GameHost.h"
@@ -131,6 +134,13 @@ struct Game : testsupport::GameHost {
   }
 };
 
+void saveShot(Game& g, const std::string& path) {
+  platform::display::BitmapData picture(std::max(g.host.backBufferWidth(), 1), std::max(g.host.backBufferHeight(), 1),
+                                        false, 0xFF000000);
+  g.host.context()->drawToBitmapData(picture);
+  platform::display::PNGWriter::write(picture, path);
+}
+
 struct Range {
   int low = 1 << 30, high = 0;
   void add(int v) {
@@ -152,6 +162,7 @@ void botFrames(Game& g) {
   game::Utils::setSeed(21);
   g.manager->changeState(std::make_shared<game::PlayState>(false));
   const bool sites = bench::AllocationSites::wanted();
+  const char* shots = std::getenv("DRIFTON_PLAY_SHOTS");
   for (int frame = 0; frame < kWarmup + kFrames; ++frame) {
     if (sites && frame == kWarmup) bench::AllocationSites::start();
     bench::AllocationScope scope;
@@ -173,6 +184,7 @@ void botFrames(Game& g) {
     const double updated = threadMs();
     g.host.render();
     const double end = threadMs();
+    if (shots && frame % 250 == 0) saveShot(g, std::string(shots) + "/frame-" + std::to_string(frame) + ".png");
     if (auto p = g.play()) {
       if (p->sliding && !wasSliding) ++slides;
       wasSliding = p->sliding;
@@ -218,7 +230,7 @@ void botFrames(Game& g) {
               quietFrames, static_cast<double>(quietAllocations) / std::max(quietFrames, 1), quietAllocating);
   std::printf("  live display objects %d..%d, game objects %d..%d, tweens %d..%d\n", nodes.low, nodes.high, objects.low,
               objects.high, tweens.low, tweens.high);
-  if (sites) bench::AllocationSites::print();
+  if (sites) bench::AllocationSites::print(std::max(30, std::atoi(std::getenv("DRIFTON_ALLOCATION_SITES"))));
 }
 
 // A run waiting for its first tap: clouds, birds, the camera and the screen's lists, frame after frame.
