@@ -155,16 +155,23 @@ void botFrames(Game& g) {
   int run = 0, runs = 0, maxScore = 0, slides = 0;
   bool wasSliding = false;
   std::vector<double> updateMs, totalMs;
-  std::uint64_t allocations = 0, quietAllocations = 0;
-  int allocatingFrames = 0, quietFrames = 0, quietAllocating = 0;
+  std::uint64_t allocations = 0, quietAllocations = 0, playAllocations = 0;
+  int allocatingFrames = 0, quietFrames = 0, quietAllocating = 0, playFrames = 0, playAllocating = 0;
   double drawCalls = 0;
   Range nodes, objects, tweens;
   game::Utils::setSeed(21);
   g.manager->changeState(std::make_shared<game::PlayState>(false));
   const bool sites = bench::AllocationSites::wanted();
+  // DRIFTON_ALLOCATION_SITES=play lists only the sites of play frames (below).
+  const bool playSitesOnly = sites && std::string(std::getenv("DRIFTON_ALLOCATION_SITES")) == "play";
   const char* shots = std::getenv("DRIFTON_PLAY_SHOTS");
   for (int frame = 0; frame < kWarmup + kFrames; ++frame) {
+    // Play frames: a run past its first 50 points (its own tiles, falls and effects made once) that is
+    // not ending. The frames of the end-of-run screen and of a new run's start are not among them.
+    const auto before = g.playOnTop();
+    const bool playing = before && !before->waitLose && before->score >= 50;
     if (sites && frame == kWarmup) bench::AllocationSites::start();
+    if (playSitesOnly && frame >= kWarmup) (playing ? bench::AllocationSites::resume() : bench::AllocationSites::pause());
     bench::AllocationScope scope;
     const double start = threadMs();
     bool tapped = false;
@@ -201,6 +208,11 @@ void botFrames(Game& g) {
       quietAllocations += a;
       quietAllocating += a > 0;
     }
+    if (playing && g.playOnTop() == before && !before->waitLose) {
+      ++playFrames;
+      playAllocations += a;
+      playAllocating += a > 0;
+    }
     drawCalls += g.host.context()->lastFrameStatistics().drawCalls;
     if (frame % 50 == 0) {
       nodes.add(countNodes(*g.manager));
@@ -228,6 +240,8 @@ void botFrames(Game& g) {
               allocatingFrames, kFrames);
   std::printf("  frames without a tap, slide or ending: %d, allocations per frame %.2f (%d frames allocate)\n",
               quietFrames, static_cast<double>(quietAllocations) / std::max(quietFrames, 1), quietAllocating);
+  std::printf("  play frames (a run past 50 points, not ending): %d, allocations per frame %.2f (%d frames allocate)\n",
+              playFrames, static_cast<double>(playAllocations) / std::max(playFrames, 1), playAllocating);
   std::printf("  live display objects %d..%d, game objects %d..%d, tweens %d..%d\n", nodes.low, nodes.high, objects.low,
               objects.high, tweens.low, tweens.high);
   if (sites) bench::AllocationSites::print(std::max(30, std::atoi(std::getenv("DRIFTON_ALLOCATION_SITES"))));

@@ -88,6 +88,8 @@ void start(std::size_t capacity) {
 }
 
 void stop() { setAllocationHook(nullptr); }
+void pause() { setAllocationHook(nullptr); }
+void resume() { setAllocationHook(&record); }
 
 void print(int top) {
   std::map<void*, std::vector<Line>> names;

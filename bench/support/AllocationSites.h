@@ -3,12 +3,16 @@
 
 // Records the call stack of each allocation between `start` and `stop` and prints the stacks that
 // allocate most (symbols through addr2line), to find where frames allocate. Benchmarks turn it on with
-// the environment variable DRIFTON_ALLOCATION_SITES; it slows them down, so their timings then mean nothing.
+// the environment variable DRIFTON_ALLOCATION_SITES (its number, when above 30, is how many stacks to print);
+// it slows them down, so their timings then mean nothing.
 namespace bench::AllocationSites {
 
 bool wanted();
 void start(std::size_t capacity = 500000);
 void stop();
+// Between start and stop: leave frames out of the record, and take them in again.
+void pause();
+void resume();
 void print(int top = 30);
 
 }  // namespace bench::AllocationSites

@@ -668,14 +668,17 @@ Motion::MotionPtr Motion::delayedCall(double delay, const platform::VariantFunct
   return create(Variant(callback), 0, vars);
 }
 
-Motion::MotionList Motion::getTweensOf(const Variant& target, bool onlyActive) {
-  MotionList a;
+namespace {
+// The live tweens of a target (or of each target of an array, first occurrences kept) into `a`.
+template <typename List>
+void collectTweensOf(const Variant& target, bool onlyActive, List& a) {
   if (target.isArray()) {
     const auto& items = *target.arrayPtr();
     bool plainValues = !items.empty() && (items.front().isString() || items.front().isNumber());
     if (!plainValues) {
       for (std::size_t i = items.size(); i-- > 0;) {
-        MotionList sub = getTweensOf(items[i], onlyActive);
+        List sub;
+        collectTweensOf(items[i], onlyActive, sub);
         a.insert(a.end(), sub.begin(), sub.end());
       }
       // Later duplicates go, first occurrences stay.
@@ -687,19 +690,27 @@ Motion::MotionList Motion::getTweensOf(const Variant& target, bool onlyActive) {
           }
         }
       }
-      return a;
+      return;
     }
   }
-  const auto& registered = _register(target)->tweens;
+  const auto& registered = Motion::_register(target)->tweens;
   a.assign(registered.begin(), registered.end());
   for (std::size_t i = a.size(); i-- > 0;) {
     if (a[i]->_gc || (onlyActive && !a[i]->isActive())) a.erase(a.begin() + static_cast<std::ptrdiff_t>(i));
   }
+}
+}  // namespace
+
+Motion::MotionList Motion::getTweensOf(const Variant& target, bool onlyActive) {
+  MotionList a;
+  collectTweensOf(target, onlyActive, a);
   return a;
 }
 
 void Motion::killTweensOf(const Variant& target, bool onlyActive, const Variant& vars) {
-  MotionList a = getTweensOf(target, onlyActive);
+  // Killing runs on steps and falls: the list takes pooled memory.
+  PoolVector<MotionPtr> a;
+  collectTweensOf(target, onlyActive, a);
   for (std::size_t i = a.size(); i-- > 0;) a[i]->_kill(vars, target);
 }
 

@@ -231,7 +231,7 @@ void DisplayObjectContainer::broadcastEvent(events::Event& event) {
   sBroadcastListeners.resize(fromIndex);
 }
 
-void DisplayObjectContainer::broadcastEventWith(const std::string& type, const platform::Variant& data) {
+void DisplayObjectContainer::broadcastEventWith(std::string_view type, const platform::Variant& data) {
   std::unique_ptr<events::Event> event = engine_internal::EventPool::fromPool(type, false, data);
   try {
     broadcastEvent(*event);

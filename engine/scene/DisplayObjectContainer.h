@@ -42,7 +42,7 @@ class DisplayObjectContainer : public DisplayObject {
   // Sends a non-bubbling event to this container and every descendant that listens for it; receivers are
   // fixed before the first listener runs.
   virtual void broadcastEvent(events::Event& event);
-  virtual void broadcastEventWith(const std::string& type, const platform::Variant& data = nullptr);
+  virtual void broadcastEventWith(std::string_view type, const platform::Variant& data = nullptr);
   std::int32_t numChildren() const { return static_cast<std::int32_t>(mChildren.size()); }
   bool touchGroup() const { return mTouchGroup; }
   void setTouchGroup(bool value) { mTouchGroup = value; }

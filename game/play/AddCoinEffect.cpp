@@ -23,11 +23,24 @@ const ZuFontStyle& styleFor(int count) {
 }
 }  // namespace
 
-AddCoinEffect::AddCoinEffect(int count) {
-  auto label = std::make_shared<ZuLabel2>("+" + std::to_string(count), styleFor(count), "center", 700, 2);
-  addChild(label);
-  Motion::to(label, 0.7, Vars().set("y", -100).ease(engine::motion::Cubic::easeOut));
-  Motion::to(label, 0.4, Vars().set("alpha", 0).delay(0.5).onComplete(weakCallback(this, &AddCoinEffect::killObject)));
+AddCoinEffect::AddCoinEffect(int count) : mCount(count) {
+  mLabel = std::make_shared<ZuLabel2>("+" + std::to_string(count), styleFor(count), "center", 700, 2);
+  addChild(mLabel);
+  start();
+}
+
+void AddCoinEffect::reuse() {
+  killed = false;
+  liveTime = 0;
+  forceLiveTime = 0;
+  mLabel->setY(0);
+  mLabel->setAlpha(1);
+  start();
+}
+
+void AddCoinEffect::start() {
+  Motion::to(mLabel, 0.7, Vars().set("y", -100).ease(engine::motion::Cubic::easeOut));
+  Motion::to(mLabel, 0.4, Vars().set("alpha", 0).delay(0.5).onComplete(weakCallback(this, &AddCoinEffect::killObject)));
 }
 
 }  // namespace game

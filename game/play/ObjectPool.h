@@ -12,8 +12,13 @@ class ObjectPool {
  public:
   // A free object, or null when all are in use.
   std::shared_ptr<T> takeFree() const {
+    return takeFree([](const T&) { return true; });
+  }
+  // A free object that `fits` accepts (one made for the same use), or null.
+  template <typename Fits>
+  std::shared_ptr<T> takeFree(Fits fits) const {
     for (const auto& object : mObjects)
-      if (object.use_count() == 1 && object->isDead()) return object;
+      if (object.use_count() == 1 && object->isDead() && fits(*object)) return object;
     return nullptr;
   }
   const std::shared_ptr<T>& add(std::shared_ptr<T> object) {

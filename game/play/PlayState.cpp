@@ -297,6 +297,14 @@ std::shared_ptr<StarParticle> PlayState::makeStar(double delay) {
   return mStars.add(std::make_shared<StarParticle>(delay));
 }
 
+std::shared_ptr<AddCoinEffect> PlayState::makeCoinEffect(int value) {
+  if (auto effect = mCoinEffects.takeFree([value](const AddCoinEffect& e) { return e.count() == value; })) {
+    effect->reuse();
+    return effect;
+  }
+  return mCoinEffects.add(std::make_shared<AddCoinEffect>(value));
+}
+
 std::shared_ptr<Cloud> PlayState::createCloud(double x, double y) {
   auto cloud = std::make_shared<Cloud>(tilesLayer, x, y, currentPrefix);
   addGameObjectAt(cloud, cloudLayer.get());
@@ -428,7 +436,7 @@ void PlayState::addScore() {
 
 void PlayState::onCollectCoin(const Tile& tile) {
   const int value = tile.getCoinValue();
-  addGameObjectAtPos(std::make_shared<AddCoinEffect>(value), tilesLayerFront.get(), tile.x(), tile.y() - 50);
+  addGameObjectAtPos(makeCoinEffect(value), tilesLayerFront.get(), tile.x(), tile.y() - 50);
   coinsCollected += value;
 }
 

@@ -12,6 +12,7 @@
 
 namespace game {
 
+class AddCoinEffect;
 class Bird;
 class Camera;
 class Cloud;
@@ -61,8 +62,12 @@ class PlayState : public CurrentGameState {
   std::shared_ptr<Faller> makeFaller(std::shared_ptr<engine::display::DisplayObject> obj, double delay,
                                      std::shared_ptr<ZuGameObject> gameObj);
   std::shared_ptr<StarParticle> makeStar(double delay);
-  // Tiles, falls and stars this run has made so far.
-  std::size_t poolSizes() const { return mTilePool.size() + mFallers.size() + mStars.size(); }
+  // The "+n" of a collected coin, taken again once a former one of the same value is over.
+  std::shared_ptr<AddCoinEffect> makeCoinEffect(int value);
+  // Tiles, falls, stars and coin effects this run has made so far.
+  std::size_t poolSizes() const {
+    return mTilePool.size() + mFallers.size() + mStars.size() + mCoinEffects.size();
+  }
 
   // Taps, scoring, sliding and losing.
   virtual void runSlide();
@@ -139,6 +144,7 @@ class PlayState : public CurrentGameState {
   TilePool mTilePool;
   ObjectPool<Faller> mFallers;
   ObjectPool<StarParticle> mStars;
+  ObjectPool<AddCoinEffect> mCoinEffects;
   // Reused by every depth sort.
   std::vector<TilePtr> mSortBack;
   std::vector<TilePtr> mSortFront;

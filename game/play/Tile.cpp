@@ -22,6 +22,8 @@ using engine::motion::Vars;
 Tile::Tile(std::int32_t xIndex, std::int32_t yIndex, std::int32_t zIndex, const std::string& picName,
            std::int32_t direction, const std::string& prefix)
     : xIndex(xIndex), yIndex(yIndex), zIndex(zIndex), direction(direction), prefix(prefix), mPicName(picName) {
+  // Room for the neighbours a path tile takes (a filler below, one above, a holder), made once.
+  connectedTiles.reserve(4);
   if (!picName.empty()) {
     pic = Utils::CreateCenteredImageWithProxy(prefix + picName);
     addChild(pic);
@@ -123,13 +125,27 @@ void Tile::onHeroLiveTile() {
 }
 
 void Tile::addBonusLayer(const std::string& picture) {
-  bonusLayer = std::make_shared<ZuContainer>();
+  auto kept = std::find_if(mKeptBonuses.begin(), mKeptBonuses.end(),
+                           [&](const KeptBonus& k) { return k.picture == picture; });
+  if (kept == mKeptBonuses.end()) {
+    KeptBonus made{picture, std::make_shared<ZuContainer>(), Utils::CreateCenteredImage("coin_shadow"),
+                   Utils::CreateCenteredImage(picture)};
+    made.layer->addChild(made.shadow);
+    made.layer->addChild(made.image);
+    mKeptBonuses.push_back(std::move(made));
+    kept = mKeptBonuses.end() - 1;
+  } else {
+    // Back as it was made: nothing of its former showing left.
+    Motion::killTweensOf(kept->layer);
+    kept->shadow->setScaleX(1);
+    kept->shadow->setScaleY(1);
+    kept->image->setY(0);
+  }
+  bonusLayer = kept->layer;
+  bonusShadow = kept->shadow;
+  bonusImage = kept->image;
   addChild(bonusLayer);
-  bonusShadow = Utils::CreateCenteredImage("coin_shadow");
-  bonusLayer->addChild(bonusShadow);
   bonusShadow->setY(11);
-  bonusImage = Utils::CreateCenteredImage(picture);
-  bonusLayer->addChild(bonusImage);
   bonusLayer->setAlpha(0);
   Motion::to(bonusLayer, 0.3, Vars().set("alpha", 1).delay(0.3));
 }

@@ -78,6 +78,16 @@ class Tile : public ZuGameObject {
   std::shared_ptr<PlayState> playState() const;
 
  private:
+  // A bonus of a former use, kept to show again: a holder carries coins of each value and boosts
+  // over a run, and making their pictures anew on every step would allocate.
+  struct KeptBonus {
+    std::string picture;
+    std::shared_ptr<ZuContainer> layer;
+    std::shared_ptr<ZuImage> shadow;
+    std::shared_ptr<ZuImage> image;
+  };
+  std::vector<KeptBonus> mKeptBonuses;
+
   void addBonusLayer(const std::string& picture);
 
   std::string mPicName;

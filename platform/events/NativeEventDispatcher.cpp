@@ -1,5 +1,7 @@
 #include "platform/events/NativeEventDispatcher.h"
 
+#include <algorithm>
+
 namespace platform::events {
 
 NativeEventDispatcher::TypeEntry* NativeEventDispatcher::find(std::string_view type) {
@@ -14,26 +16,22 @@ const NativeEventDispatcher::TypeEntry* NativeEventDispatcher::find(std::string_
   return nullptr;
 }
 
+NativeEventDispatcher::List& NativeEventDispatcher::writable(TypeEntry& t) {
+  if (t.list.use_count() > 1) t.list = std::make_shared<List>(*t.list);
+  return *t.list;
+}
+
 void NativeEventDispatcher::addEventListener(std::string_view type, const NativeListener& listener, int priority) {
   TypeEntry* t = find(type);
   if (!t) {
-    mTypes.push_back({std::string(type), std::make_shared<const List>()});
+    mTypes.push_back({std::string(type), std::make_shared<List>()});
     t = &mTypes.back();
   }
   for (const auto& e : *t->list)
     if (e.listener == listener) return;
-  auto next = std::make_shared<List>();
-  next->reserve(t->list->size() + 1);
-  bool inserted = false;
-  for (const auto& e : *t->list) {
-    if (!inserted && priority > e.priority) {
-      next->push_back({listener, priority});
-      inserted = true;
-    }
-    next->push_back(e);
-  }
-  if (!inserted) next->push_back({listener, priority});
-  t->list = std::move(next);
+  List& list = writable(*t);
+  auto at = std::find_if(list.begin(), list.end(), [priority](const Entry& e) { return priority > e.priority; });
+  list.insert(at, Entry{listener, priority});
 }
 
 void NativeEventDispatcher::removeEventListener(std::string_view type, const NativeListener& listener) {
@@ -42,10 +40,9 @@ void NativeEventDispatcher::removeEventListener(std::string_view type, const Nat
   bool found = false;
   for (const auto& e : *t->list) found = found || e.listener == listener;
   if (!found) return;
-  auto next = std::make_shared<List>();
-  for (const auto& e : *t->list)
-    if (!(e.listener == listener)) next->push_back(e);
-  t->list = std::move(next);
+  List& list = writable(*t);
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const Entry& e) { return e.listener == listener; }),
+             list.end());
 }
 
 bool NativeEventDispatcher::hasEventListener(std::string_view type) const {

@@ -39,12 +39,16 @@ class NativeEventDispatcher {
     NativeListener listener;
     int priority;
   };
-  // Lists are replaced, never changed in place, so a running dispatch keeps its snapshot for free.
+  // A running dispatch holds its list; a list held by one is replaced rather than changed, so the
+  // dispatch keeps its snapshot. A list nobody holds is changed in place (adding and removing
+  // listeners, as objects come and go, then makes nothing new).
   using List = std::vector<Entry>;
   struct TypeEntry {
     std::string type;
-    std::shared_ptr<const List> list;
+    std::shared_ptr<List> list;
   };
+  // The list of `t`, copied first when a dispatch holds it.
+  static List& writable(TypeEntry& t);
   bool dispatch(NativeEvent& event, const std::function<void(const std::exception&)>* onError);
   TypeEntry* find(std::string_view type);
   const TypeEntry* find(std::string_view type) const;

@@ -4,8 +4,10 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <new>
 #include <string>
 
+#include "platform/BlockPool.h"
 #include "platform/ByteArray.h"
 #include "platform/Errors.h"
 #include "platform/media/AudioDevice.h"
@@ -76,7 +78,24 @@ std::shared_ptr<SoundChannel> Sound::play(double startTime, int loops, const Sou
   }
   int voice = Mix_PlayChannel(-1, toPlay, loops > 0 ? loops : 0);
   if (voice < 0) return nullptr;
-  auto channel = std::shared_ptr<SoundChannel>(new SoundChannel(voice, keep, std::max(0.0, startTime)));
+  // Sounds start on taps and steps while frames run: the channel and its shared block come from the block
+  // pool rather than the heap.
+  using Memory = BlockPool<sizeof(SoundChannel), alignof(SoundChannel)>;
+  void* memory = Memory::take();
+  SoundChannel* made = nullptr;
+  try {
+    made = new (memory) SoundChannel(voice, keep, std::max(0.0, startTime));
+  } catch (...) {
+    Memory::give(memory);
+    throw;
+  }
+  auto channel = std::shared_ptr<SoundChannel>(
+      made,
+      [](SoundChannel* c) {
+        c->~SoundChannel();
+        Memory::give(c);
+      },
+      BlockAllocator<SoundChannel>());
   SoundChannel::track(channel);
   if (transform) channel->setSoundTransform(*transform);
   return channel;
