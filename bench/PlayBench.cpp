@@ -191,6 +191,8 @@ void botFrames(Game& g) {
     const double updated = threadMs();
     g.host.render();
     const double end = threadMs();
+    const auto a = scope.count();
+    // Not counted: the pictures are no part of the game's frame.
     if (shots && frame % 250 == 0) saveShot(g, std::string(shots) + "/frame-" + std::to_string(frame) + ".png");
     if (auto p = g.play()) {
       if (p->sliding && !wasSliding) ++slides;
@@ -199,7 +201,6 @@ void botFrames(Game& g) {
     if (frame < kWarmup) continue;
     updateMs.push_back(updated - start);
     totalMs.push_back(end - start);
-    const auto a = scope.count();
     allocations += a;
     allocatingFrames += a > 0;
     // Frames without a tap, a slide step or an ending: nothing new should be made.
