@@ -18,7 +18,7 @@ double frameOrHeight(const textures::Texture& t) { return t.frame() ? t.frame()-
 
 Image::Image(std::shared_ptr<textures::Texture> texture)
     : Quad(frameOrWidth(*checked(texture)), frameOrHeight(*texture), 0xffffff, texture->premultipliedAlpha()),
-      mVertexDataCache(4, texture->premultipliedAlpha()) {
+      mVertexDataCache(0, texture->premultipliedAlpha()) {
   mTexture = std::move(texture);
   mSmoothingId = core::InternedNames::BILINEAR;
   mVertexData.setTexCoords(0, 0.0, 0.0);
@@ -80,6 +80,9 @@ const utils::VertexData& Image::batchVertexData() {
   if (mVertexDataCacheInvalid) {
     mVertexDataCacheInvalid = false;
     ++mCacheRebuilds;
+    // Sized on first use rather than in the constructor: images made one after another then lie closer
+    // together, without a block of their own between them.
+    if (mVertexDataCache.numVertices() == 0) mVertexDataCache.numVertices(4);
     mVertexData.copyTo(mVertexDataCache);
     mTexture->adjustVertexData(mVertexDataCache, 0, 4);
   }
