@@ -1,6 +1,7 @@
 #include "engine/scene/DisplayObjectContainer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 
@@ -301,9 +302,11 @@ DisplayObject* DisplayObjectContainer::hitTest(const Point& localPoint, bool for
 
 void DisplayObjectContainer::prefetchRenderState(const DisplayObject& child) {
   // The walk reads an object's state from its start on, and then a quad's cached corners: the first
-  // 448 bytes cover those of an image.
-  const char* start = reinterpret_cast<const char*>(&child);
-  for (size_t offset = 0; offset < 448; offset += 64) __builtin_prefetch(start + offset);
+  // 448 bytes cover those of an image. Objects start anywhere in a cache line, so the lines are counted
+  // from the one the object starts in: stepping from the start itself would leave the last one out.
+  const auto start = reinterpret_cast<uintptr_t>(&child);
+  for (uintptr_t line = start & ~uintptr_t{63}; line < start + 448; line += 64)
+    __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
 void DisplayObjectContainer::render(core::RenderSupport& support, double parentAlpha) {
