@@ -15,7 +15,8 @@ platform::geom::Matrix3D sHelperMatrix3D;
 }  // namespace
 
 Quad::Quad(double width, double height, uint32_t color, bool premultipliedAlpha)
-    : mTinted(color != 0xffffff), mVertexData(4, premultipliedAlpha) {
+    : mVertexData(4, premultipliedAlpha) {
+  mQuadTinted = color != 0xffffff;
   setDrawnAsQuad();
   if (width == 0.0 || height == 0.0) throw platform::ArgumentError("Invalid size: width and height must not be zero");
   mVertexData.setPosition(0, 0.0, 0.0);
@@ -30,27 +31,27 @@ Quad::Quad(double width, double height, uint32_t color, bool premultipliedAlpha)
 void Quad::setVertexColor(int32_t vertexID, uint32_t color) {
   mVertexData.setColor(vertexID, color);
   onVertexDataChanged();
-  mTinted = color != 0xffffff ? true : mVertexData.tinted();
+  mQuadTinted = color != 0xffffff ? true : mVertexData.tinted();
 }
 
 void Quad::setVertexAlpha(int32_t vertexID, double alpha) {
   mVertexData.setAlpha(vertexID, alpha);
   onVertexDataChanged();
-  mTinted = alpha != 1.0 ? true : mVertexData.tinted();
+  mQuadTinted = alpha != 1.0 ? true : mVertexData.tinted();
 }
 
 void Quad::setColor(uint32_t value) {
   mVertexData.setUniformColor(value);
   onVertexDataChanged();
   if (value != 0xffffff || alpha() != 1.0)
-    mTinted = true;
+    mQuadTinted = true;
   else
-    mTinted = mVertexData.tinted();
+    mQuadTinted = mVertexData.tinted();
 }
 
 void Quad::setAlpha(double value) {
   DisplayObject::setAlpha(value);
-  mTinted = value < 1.0 ? true : mVertexData.tinted();
+  mQuadTinted = value < 1.0 ? true : mVertexData.tinted();
 }
 
 void Quad::copyVertexDataTo(utils::VertexData& targetData, int32_t targetVertexID) {

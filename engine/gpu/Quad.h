@@ -44,7 +44,7 @@ class Quad : public DisplayObject {
     return mBatchVertices;
   }
   // Final, like the matrix, visibility and drawing below: the render walk batches quads directly.
-  virtual bool tinted() const final { return mTinted; }
+  virtual bool tinted() const final { return mQuadTinted; }
   virtual bool premultipliedAlpha() const { return mVertexData.premultipliedAlpha(); }
   // The texture drawn (null for a plain quad) and the smoothing by number (InternedNames).
   const std::shared_ptr<textures::Texture>& batchTexture() const { return mTexture; }
@@ -60,9 +60,7 @@ class Quad : public DisplayObject {
   // Called after every change of the vertex data; overrides call this one too.
   virtual void onVertexDataChanged() { mBatchVerticesValid = false; }
 
-  // What batching reads comes first, right after the object's state.
-  bool mTinted;
-
+  // What batching reads comes first, right after the object's state (its tint lies with the alpha).
  private:
   bool mBatchVerticesValid = false;
 

@@ -186,18 +186,25 @@ class DisplayObject : public events::EventDispatcher {
   Extras& extras() const;
   std::unique_ptr<Extras> mExtras;
 
+  // What objects that move change every frame lies together (these flags, position, rotation and alpha),
+  // so that setting them touches one cache line, two at most.
   mutable bool mOrientationChanged = false;
   bool mVisible = true;
   bool mTouchable = true;
   bool mIs3D = false;
   bool mUseHandCursor = false;
   bool mDrawnAsQuad = false;
-  int32_t mBlendModeId = core::InternedNames::AUTO;
-  // What objects that move change every frame first.
+
+ protected:
+  // For Quad only, whose alpha setter updates it.
+  bool mQuadTinted = false;
+
+ private:
   double mX = 0;
   double mY = 0;
   double mRotation = 0;
   double mAlpha = 1;
+  int32_t mBlendModeId = core::InternedNames::AUTO;
   double mPivotX = 0;
   double mPivotY = 0;
   double mScaleX = 1;
