@@ -10,6 +10,7 @@
 #include "engine/gpu/Sprite3D.h"
 #include "engine/gpu/SubTexture.h"
 #include "engine/gpu/Texture.h"
+#include "engine/gpu/VertexData.h"
 #include "platform/display3D/Context3D.h"
 #include "platform/display3D/Program3D.h"
 #include "tests/engine/gpu/EngineFixture.h"
@@ -180,6 +181,33 @@ TEST_F(Rendering, SubTextureRegions) {
   EXPECT_TRUE(near(pixel(2, 2), 0xFF00FF00));
   EXPECT_TRUE(near(pixel(29, 29), 0xFF00FF00));
   EXPECT_TRUE(near(pixel(33, 10), 0xFF000000));
+}
+
+// An image hands out its vertices as its texture adjusts them before it is ever drawn, and again after
+// a change of texture.
+TEST_F(Rendering, ImageCopiesItsAdjustedVertices) {
+  auto atlas = makeAtlas();
+  Rectangle green(32, 0, 32, 32), blue(0, 32, 32, 16);
+  auto image = std::make_shared<Image>(Texture::fromTexture(atlas, &green));
+  engine::utils::VertexData copy(4);
+  platform::geom::Point point;
+  auto expectCorner = [&](int vertex, double x, double y, double u, double v) {
+    copy.getPosition(vertex, point);
+    EXPECT_EQ(point.x, x);
+    EXPECT_EQ(point.y, y);
+    copy.getTexCoords(vertex, point);
+    EXPECT_EQ(point.x, u);
+    EXPECT_EQ(point.y, v);
+  };
+  image->copyVertexDataTo(copy);
+  expectCorner(0, 0, 0, 0.5, 0);
+  expectCorner(3, 32, 32, 1, 0.5);
+  image->setTexture(Texture::fromTexture(atlas, &blue));
+  image->readjustSize();
+  image->copyVertexDataTo(copy);
+  expectCorner(0, 0, 0, 0, 0.5);
+  expectCorner(3, 32, 16, 0.5, 0.75);
+  EXPECT_EQ(image->cacheRebuilds(), 2);
 }
 
 // A rotated region shows its right side at the top: the top row (red, green) turns into a column.
