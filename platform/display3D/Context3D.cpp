@@ -392,6 +392,9 @@ void Context3D::present() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // Others drawing into the window before the swap expect the usual clip origin.
     setClipOrigin(false);
+    // A swap of the offscreen driver's window waits for nothing: without this the software rasteriser
+    // queues every frame's work and buffers, and the heap grows by most of a megabyte a frame.
+    glFinish();
     mSurface->swap();
     endFrame();
     return;
