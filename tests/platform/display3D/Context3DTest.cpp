@@ -90,9 +90,24 @@ class Context3DTest : public testsupport::GLFixture {
     return texture;
   }
 
+  // From now on the window's pixels are read at each swap, just before it (the window is bound then).
+  void captureWindowAtSwap() {
+    windowPixels.assign(std::size_t(kWidth) * kHeight * 4, 0);
+    surface->setBeforeSwap([this] {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+      glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, windowPixels.data());
+    });
+  }
+  // A pixel of the window at the last swap, counted from the top left.
+  std::uint32_t shown(int x, int y) const {
+    const std::uint8_t* p = &windowPixels[(std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4];
+    return 0xFF000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+  }
+
   std::shared_ptr<VertexBuffer3D> vertices;
   std::shared_ptr<IndexBuffer3D> indices;
   std::shared_ptr<Program3D> colorProgram;
+  std::vector<std::uint8_t> windowPixels;
 };
 
 }  // namespace
@@ -434,15 +449,7 @@ TEST_F(Context3DTest, AntiAliasedBackBufferResolvesForReadBack) {
 // The window after present, read just before the swap (the window's framebuffer is bound then): the back
 // buffer upright at the stage's position, and black wherever the copy does not reach.
 TEST_F(Context3DTest, PresentShowsTheBackBufferUprightAndBlackAroundIt) {
-  std::vector<std::uint8_t> window(std::size_t(kWidth) * kHeight * 4);
-  surface->setBeforeSwap([&window] {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
-  });
-  auto shown = [&window](int x, int y) {
-    const std::uint8_t* p = &window[(std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4];
-    return 0xFF000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-  };
+  captureWindowAtSwap();
   auto frame = [this] {
     context->clear(0, 0, 1, 1);
     quad(0, 0, 16, 16, {1, 0, 0, 1});
@@ -473,15 +480,7 @@ TEST_F(Context3DTest, PresentShowsTheBackBufferUprightAndBlackAroundIt) {
 // culling count from the top left, the window shows the frame upright, and the frame stays readable
 // after present, after a move and after someone else drew into the window.
 TEST_F(Context3DTest, OneOrientationWhereverTheBackBufferLives) {
-  std::vector<std::uint8_t> window(std::size_t(kWidth) * kHeight * 4);
-  surface->setBeforeSwap([&window] {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
-  });
-  auto shown = [&window](int x, int y) {
-    const std::uint8_t* p = &window[(std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4];
-    return 0xFF000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-  };
+  captureWindowAtSwap();
   // Green inside the scissor box (8, 4, 16 x 8), a texture's red top and blue bottom in the bottom-right
   // quarter, a culled back-facing quad, black elsewhere.
   const std::pair<int, int> points[] = {{8, 4}, {23, 11}, {8, 12}, {24, 4}, {10, 3}, {40, 36}, {40, 60}, {4, 60}};
@@ -520,7 +519,7 @@ TEST_F(Context3DTest, OneOrientationWhereverTheBackBufferLives) {
     const auto before = readBack();
     check([&](int x, int y) { return before[std::size_t(y * kWidth + x)]; }, "read back");
     context->present();
-    check(shown, "shown");
+    check([this](int x, int y) { return shown(x, y); }, "shown");
     EXPECT_EQ(readBack(), before) << "read back after present";
 
     // The native overlay draws into the window after asking the surface to release it.
