@@ -101,6 +101,12 @@ double Utils::AbsAlpha(const engine::display::DisplayObject& obj) {
   return alpha;
 }
 
+void Utils::Pulse(engine::display::DisplayObject& caption, double time) {
+  const double scale = 1 + 0.03 * std::sin(5 * time);
+  caption.setScaleX(scale);
+  caption.setScaleY(scale);
+}
+
 double Utils::AbsScale(const engine::display::DisplayObject& sprite) { return sprite.scaleX(); }
 
 std::shared_ptr<engine::textures::Texture> Utils::whiteTexture() {

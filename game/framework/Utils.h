@@ -63,6 +63,8 @@ class Utils {
   static double AbsY(const engine::display::DisplayObject& sprite);
   static double AbsAlpha(const engine::display::DisplayObject& obj);
   static double AbsScale(const engine::display::DisplayObject& sprite);
+  // The slow breathing of a "tap to ..." caption: its scale `time` seconds into its screen.
+  static void Pulse(engine::display::DisplayObject& caption, double time);
 
   // A picture of the named texture with its pivot at its centre, alpha 0.9999. A texture that is not
   // loaded is noted on the debug output and replaced by "white" (or the built-in white picture).

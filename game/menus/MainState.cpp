@@ -1,6 +1,5 @@
 #include "game/menus/MainState.h"
 
-#include <cmath>
 
 #include "game/framework/Constants.h"
 #include "game/framework/Fonts.h"
@@ -94,13 +93,7 @@ void MainState::init() {
 }
 
 void MainState::createClouds() {
-  for (int c = -1; c <= 2; ++c) {
-    for (int r = -1; r <= 2; ++r) {
-      const double dx = Utils::RandomRange(-120, 120);
-      const double dy = Utils::RandomRange(-120, 120);
-      createCloud(350 + Constants::CLOUDS_DIST * c + dx, 400 + Constants::CLOUDS_DIST * r + dy);
-    }
-  }
+  Cloud::scatter(-1, 2, [this](double x, double y) { createCloud(x, y); });
 }
 
 std::shared_ptr<Cloud> MainState::createCloud(double x, double y) {
@@ -111,9 +104,7 @@ std::shared_ptr<Cloud> MainState::createCloud(double x, double y) {
 
 void MainState::updateLogic(double dt) {
   ZuGameState::updateLogic(dt);
-  const double pulse = 1 + 0.03 * std::sin(5 * liveTime);
-  tapToPlay->setScaleX(pulse);
-  tapToPlay->setScaleY(pulse);
+  Utils::Pulse(*tapToPlay, liveTime);
 }
 
 void MainState::onMouseDown(double x, double y) {

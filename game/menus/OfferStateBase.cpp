@@ -1,6 +1,5 @@
 #include "game/menus/OfferStateBase.h"
 
-#include <cmath>
 
 #include "engine/animation/Motion.h"
 #include "engine/animation/Vars.h"
@@ -75,9 +74,7 @@ void OfferStateBase::onFinishShow() { showNow = false; }
 
 void OfferStateBase::updateLogic(double dt) {
   ZuGameState::updateLogic(dt);
-  const double scale = 1 + 0.03 * std::sin(5 * liveTime);
-  tapToPlay->setScaleX(scale);
-  tapToPlay->setScaleY(scale);
+  Utils::Pulse(*tapToPlay, liveTime);
 }
 
 void OfferStateBase::onMouseDown(double x, double y) {

@@ -198,13 +198,7 @@ void SelectCharacterState2::onExitTouch() {
 void SelectCharacterState2::onAndroidBackTouch() { onExitTouch(); }
 
 void SelectCharacterState2::createClouds() {
-  for (int c = -1; c <= 2; ++c) {
-    for (int r = -1; r <= 2; ++r) {
-      const double dx = Utils::RandomRange(-120, 120);
-      const double dy = Utils::RandomRange(-120, 120);
-      createCloud(350 + Constants::CLOUDS_DIST * c + dx, 400 + Constants::CLOUDS_DIST * r + dy);
-    }
-  }
+  Cloud::scatter(-1, 2, [this](double x, double y) { createCloud(x, y); });
 }
 
 std::shared_ptr<Cloud> SelectCharacterState2::createCloud(double x, double y) {

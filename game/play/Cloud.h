@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "game/framework/Constants.h"
+#include "game/framework/Utils.h"
 #include "game/framework/ZuGameObject.h"
 
 namespace game {
@@ -14,6 +16,10 @@ class Cloud : public ZuGameObject {
   // `prefix` is the run's texture prefix; without a layer the pictures of setting 0 are used.
   Cloud(std::shared_ptr<engine::display::DisplayObject> layer, double x, double y, const std::string& prefix);
   std::string className() const override { return "game::Cloud"; }
+  // The places of a screen's clouds: a grid of CLOUDS_DIST cells from `from` to `to` around (350, 400),
+  // column by column, each moved by up to 120 units (x drawn before y).
+  template <typename Create>
+  static void scatter(int from, int to, Create&& create);
   void forceUpdate(double dt) override;
 
   std::shared_ptr<engine::display::DisplayObject> layer;
@@ -23,5 +29,16 @@ class Cloud : public ZuGameObject {
   double dirY;
   std::string prefix;
 };
+
+template <typename Create>
+void Cloud::scatter(int from, int to, Create&& create) {
+  for (int column = from; column <= to; ++column) {
+    for (int row = from; row <= to; ++row) {
+      const double x = 350 + column * Constants::CLOUDS_DIST + Utils::RandomRange(-120, 120);
+      const double y = 400 + row * Constants::CLOUDS_DIST + Utils::RandomRange(-120, 120);
+      create(x, y);
+    }
+  }
+}
 
 }  // namespace game

@@ -1,6 +1,5 @@
 #include "game/play/PauseState.h"
 
-#include <cmath>
 
 #include "engine/animation/Motion.h"
 #include "engine/animation/Vars.h"
@@ -63,9 +62,7 @@ void PauseState::init() {
 
 void PauseState::updateLogic(double dt) {
   ZuGameState::updateLogic(dt);
-  const double pulse = 1 + 0.03 * std::sin(5 * liveTime);
-  tapToPlay->setScaleX(pulse);
-  tapToPlay->setScaleY(pulse);
+  Utils::Pulse(*tapToPlay, liveTime);
 }
 
 void PauseState::onMouseDown(double x, double y) {

@@ -312,13 +312,7 @@ std::shared_ptr<Cloud> PlayState::createCloud(double x, double y) {
 }
 
 void PlayState::createClouds() {
-  for (int bx = -2; bx <= 3; ++bx) {
-    for (int cy = -2; cy <= 3; ++cy) {
-      const double x = 350 + bx * Constants::CLOUDS_DIST + Utils::RandomRange(-120, 120);
-      const double y = 400 + cy * Constants::CLOUDS_DIST + Utils::RandomRange(-120, 120);
-      createCloud(x, y);
-    }
-  }
+  Cloud::scatter(-2, 3, [this](double x, double y) { createCloud(x, y); });
 }
 
 void PlayState::createBirds() {
