@@ -38,8 +38,8 @@ class QuadVertices {
 
 #if defined(__SSE2__)
 
-// Inline: batching writes every quad of a frame through it.
-inline void QuadVertices::write(float* out, const platform::geom::Matrix& matrix, double factor,
+// Always inlined: batching writes every quad of a frame through it, with the matrix still in registers.
+[[gnu::always_inline]] inline void QuadVertices::write(float* out, const platform::geom::Matrix& matrix, double factor,
                                 bool premultiplied) const {
   // As VertexData: (a·x + c·y + tx, d·y + b·x + ty) for both values at once.
   const __m128d ad = _mm_set_pd(matrix.d, matrix.a), cb = _mm_set_pd(matrix.b, matrix.c);

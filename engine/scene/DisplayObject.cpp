@@ -187,22 +187,8 @@ void DisplayObject::updateTransformationMatrix() const {
   mOrientationChanged = false;
   Matrix& m = mTransformationMatrix;
   if (mSkewX == 0.0 && mSkewY == 0.0) {
-    if (mRotation == 0.0) {
-      m.setTo(mScaleX, 0.0, 0.0, mScaleY, mX - mPivotX * mScaleX, mY - mPivotY * mScaleY);
-    } else {
-      // Objects that move without turning keep their rotation: its sine and cosine are kept with it.
-      if (mRotation != mSinCosRotation) {
-        mSinCosRotation = mRotation;
-        mCos = std::cos(mRotation);
-        mSin = std::sin(mRotation);
-      }
-      const double cos = mCos, sin = mSin;
-      double a = mScaleX * cos;
-      double b = mScaleX * sin;
-      double c = mScaleY * -sin;
-      double d = mScaleY * cos;
-      m.setTo(a, b, c, d, mX - mPivotX * a - mPivotY * c, mY - mPivotX * b - mPivotY * d);
-    }
+    // (A rotation without skew is refreshTransformationMatrix's own case.)
+    m.setTo(mScaleX, 0.0, 0.0, mScaleY, mX - mPivotX * mScaleX, mY - mPivotY * mScaleY);
   } else {
     m.identity();
     m.scale(mScaleX, mScaleY);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -72,7 +73,7 @@ class DisplayObject : public events::EventDispatcher {
   // The cached local-to-parent matrix itself; rebuilt on read after a change. Callers must not keep it
   // across changes of the object.
   virtual const Matrix& transformationMatrix() const {
-    if (mOrientationChanged) updateTransformationMatrix();
+    if (mOrientationChanged) refreshTransformationMatrix();
     return mTransformationMatrix;
   }
   virtual void setTransformationMatrix(const Matrix& matrix);
@@ -173,7 +174,31 @@ class DisplayObject : public events::EventDispatcher {
   void removeEnterFrameListenerFromStage();
   void addStageListeners();
   void removeStageListeners();
+  // The common case of an object that turns (no skew) inline, the rest out of line: the render walk
+  // rebuilds the matrix of every moving object each frame.
+  void refreshTransformationMatrix() const {
+    if (mSkewX == 0.0 && mSkewY == 0.0 && mRotation != 0.0) {
+      mOrientationChanged = false;
+      // Objects that move without turning keep their rotation: its sine and cosine are kept with it.
+      if (mRotation != mSinCosRotation) {
+        mSinCosRotation = mRotation;
+        mCos = std::cos(mRotation);
+        mSin = std::sin(mRotation);
+      }
+      setRotatedMatrix(mCos, mSin);
+    } else {
+      updateTransformationMatrix();
+    }
+  }
+  // Unskewed and unrotated, or skewed.
   void updateTransformationMatrix() const;
+  void setRotatedMatrix(double cos, double sin) const {
+    const double a = mScaleX * cos;
+    const double b = mScaleX * sin;
+    const double c = mScaleY * -sin;
+    const double d = mScaleY * cos;
+    mTransformationMatrix.setTo(a, b, c, d, mX - mPivotX * a - mPivotY * c, mY - mPivotX * b - mPivotY * d);
+  }
   Stage* enterFrameStage() const;
   // Called by a stage going away with this object still in its enter-frame list.
   void forgetEnterFrameStage();

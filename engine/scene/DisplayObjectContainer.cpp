@@ -304,9 +304,10 @@ void DisplayObjectContainer::prefetchRenderState(const DisplayObject& child) {
   // The walk reads an object's state from its start on, and then a quad's cached corners: the first
   // 448 bytes cover those of an image. Objects start anywhere in a cache line, so the lines are counted
   // from the one the object starts in: stepping from the start itself would leave the last one out.
-  const auto start = reinterpret_cast<uintptr_t>(&child);
-  for (uintptr_t line = start & ~uintptr_t{63}; line < start + 448; line += 64)
-    __builtin_prefetch(reinterpret_cast<const void*>(line));
+  const auto first = reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(&child) & ~uintptr_t{63});
+  // Eight lines cover 448 bytes from any start; one fetch more costs less than a loop.
+#pragma GCC unroll 8
+  for (int line = 0; line < 8; ++line) __builtin_prefetch(first + 64 * line);
 }
 
 void DisplayObjectContainer::render(core::RenderSupport& support, double parentAlpha) {
