@@ -274,11 +274,14 @@ void RenderSupport::batchQuadById(display::Quad& quad, double parentAlpha,
   batch->addQuadById(quad, parentAlpha, texture, smoothingId, mModelViewMatrix, mBlendModeId);
 }
 
-void RenderSupport::batchChildQuad(display::Quad& quad, double parentAlpha) {
-  Matrix modelView(mModelViewMatrix.a, mModelViewMatrix.b, mModelViewMatrix.c, mModelViewMatrix.d, mModelViewMatrix.tx,
-                   mModelViewMatrix.ty);
+// Always inlined: the walk's loop over a run of quads does all the batching in one body.
+[[gnu::always_inline]] inline void RenderSupport::addChildQuad(display::Quad& quad, double parentAlpha,
+                                                               const Matrix& parentModelView,
+                                                               int32_t parentBlendModeId) {
+  Matrix modelView(parentModelView.a, parentModelView.b, parentModelView.c, parentModelView.d, parentModelView.tx,
+                   parentModelView.ty);
   MatrixUtil::prependMatrix(modelView, quad.transformationMatrix());
-  const int32_t blendModeId = quad.blendModeId() != InternedNames::AUTO ? quad.blendModeId() : mBlendModeId;
+  const int32_t blendModeId = quad.blendModeId() != InternedNames::AUTO ? quad.blendModeId() : parentBlendModeId;
   const auto& texture = quad.batchTexture();
   display::QuadBatch* batch = mQuadBatches[static_cast<size_t>(mCurrentQuadBatchID)].get();
   if (batch->isStateChangeById(quad.tinted(), parentAlpha, texture.get(), quad.batchSmoothingId(), blendModeId)) {
@@ -286,6 +289,30 @@ void RenderSupport::batchChildQuad(display::Quad& quad, double parentAlpha) {
     batch = mQuadBatches[static_cast<size_t>(mCurrentQuadBatchID)].get();
   }
   batch->addQuadById(quad, parentAlpha, texture, quad.batchSmoothingId(), modelView, blendModeId);
+}
+
+void RenderSupport::batchChildQuad(display::Quad& quad, double parentAlpha) {
+  addChildQuad(quad, parentAlpha, mModelViewMatrix, mBlendModeId);
+}
+
+size_t RenderSupport::batchChildQuads(std::span<const std::shared_ptr<display::DisplayObject>> children,
+                                      double parentAlpha) {
+  // Neither changes while quads are batched.
+  const Matrix parentModelView(mModelViewMatrix.a, mModelViewMatrix.b, mModelViewMatrix.c, mModelViewMatrix.d,
+                               mModelViewMatrix.tx, mModelViewMatrix.ty);
+  const int32_t parentBlendModeId = mBlendModeId;
+  size_t i = 0;
+  for (; i < children.size(); ++i) {
+    display::DisplayObject* child = children[i].get();
+    if (!child->drawnAsQuad()) break;
+    // Many quads are each read once a frame, from memory rather than cache: fetching the one a few ahead
+    // while this one is drawn hides most of that wait.
+    if (i + display::DisplayObject::PREFETCH_AHEAD < children.size())
+      children[i + display::DisplayObject::PREFETCH_AHEAD]->prefetchRenderState();
+    auto* quad = static_cast<display::Quad*>(child);
+    if (quad->hasVisibleArea()) addChildQuad(*quad, parentAlpha, parentModelView, parentBlendModeId);
+  }
+  return i;
 }
 
 void RenderSupport::batchQuadBatch(display::QuadBatch& quadBatch, double parentAlpha) {

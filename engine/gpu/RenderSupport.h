@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,9 @@ class RenderSupport {
   // A quad child of the current model-view, drawn as pushMatrix, transformMatrix, a blend mode other than
   // "auto", render and popMatrix would draw it (the same values), without changing this support's state.
   void batchChildQuad(display::Quad& quad, double parentAlpha);
+  // batchChildQuad for the leading children that the walk draws as quads (DisplayObject::drawnAsQuad;
+  // those without a visible area are passed over): returns how many it took. One call for a run of them.
+  size_t batchChildQuads(std::span<const std::shared_ptr<display::DisplayObject>> children, double parentAlpha);
   virtual void batchQuadBatch(display::QuadBatch& quadBatch, double parentAlpha);
   virtual void finishQuadBatch();
   virtual void nextFrame();
@@ -126,6 +130,9 @@ class RenderSupport {
 
  private:
   void trimQuadBatches();
+  // batchChildQuad under the model-view and blend mode given (the support's own, read once for a run).
+  void addChildQuad(display::Quad& quad, double parentAlpha, const platform::geom::Matrix& modelView,
+                    int32_t blendModeId);
 
   platform::geom::Matrix mProjectionMatrix;
   platform::geom::Matrix mModelViewMatrix;

@@ -1,5 +1,7 @@
 #pragma once
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -121,6 +123,20 @@ class DisplayObject : public events::EventDispatcher {
   virtual void setBlendMode(const std::string& value) { mBlendModeId = core::InternedNames::idOf(value); }
   // The blend mode's number (InternedNames), which the render walk compares.
   int32_t blendModeId() const { return mBlendModeId; }
+  // A Quad without a filter: the render walk batches it directly (RenderSupport::batchChildQuads).
+  bool drawnAsQuad() const { return mDrawnAsQuad && !mFilter; }
+  // How many children ahead the render walk fetches what it reads (prefetchRenderState).
+  static constexpr size_t PREFETCH_AHEAD = 4;
+  // Starts fetching into the cache what the render walk reads of this object.
+  void prefetchRenderState() const {
+    // The walk reads an object's state from its start on, and then a quad's cached corners: the first
+    // 448 bytes cover those of an image. Objects start anywhere in a cache line, so the lines are counted
+    // from the one the object starts in; eight cover 448 bytes from any start, and one fetch more costs
+    // less than a loop.
+    const auto* first = reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(this) & ~uintptr_t{63});
+#pragma GCC unroll 8
+    for (int line = 0; line < 8; ++line) __builtin_prefetch(first + 64 * line);
+  }
   const std::string& name() const;
   virtual void setName(const std::string& value);
   const std::shared_ptr<filters::FragmentFilter>& filter() const { return mFilter; }

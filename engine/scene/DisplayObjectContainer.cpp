@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string_view>
 
 #include "engine/gpu/FragmentFilter.h"
@@ -23,8 +24,6 @@ using platform::geom::Rectangle;
 
 Matrix sHelperMatrix;
 Point sHelperPoint;
-// How many children ahead the render walk fetches the state it will read.
-constexpr size_t kPrefetchAhead = 4;
 // Receivers of all running broadcasts; each broadcast owns the window it appended. The strong references
 // keep receivers alive while listeners remove them.
 DisplayObjectContainer::ChildList sBroadcastListeners;
@@ -300,16 +299,6 @@ DisplayObject* DisplayObjectContainer::hitTest(const Point& localPoint, bool for
   return nullptr;
 }
 
-void DisplayObjectContainer::prefetchRenderState(const DisplayObject& child) {
-  // The walk reads an object's state from its start on, and then a quad's cached corners: the first
-  // 448 bytes cover those of an image. Objects start anywhere in a cache line, so the lines are counted
-  // from the one the object starts in: stepping from the start itself would leave the last one out.
-  const auto first = reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(&child) & ~uintptr_t{63});
-  // Eight lines cover 448 bytes from any start; one fetch more costs less than a loop.
-#pragma GCC unroll 8
-  for (int line = 0; line < 8; ++line) __builtin_prefetch(first + 64 * line);
-}
-
 void DisplayObjectContainer::render(core::RenderSupport& support, double parentAlpha) {
   const double alpha = parentAlpha * this->alpha();
   // Children added during the walk are drawn next frame.
@@ -317,15 +306,16 @@ void DisplayObjectContainer::render(core::RenderSupport& support, double parentA
   // Blend modes by number: the support ignores "auto" (the child inherits the mode), and restoring an
   // unchanged mode changes nothing, so both are skipped.
   const int32_t blendModeId = support.blendModeId();
-  for (size_t i = 0; i < kPrefetchAhead && i < numChildren; ++i) prefetchRenderState(*mChildren[i]);
+  for (size_t i = 0; i < PREFETCH_AHEAD && i < numChildren; ++i) mChildren[i]->prefetchRenderState();
   for (size_t i = 0; i < numChildren && i < mChildren.size(); ++i) {
     DisplayObject* child = mChildren[i].get();
-    // Many children are each read once a frame, from memory rather than cache: fetching the one after
-    // next while this one is drawn hides most of that wait.
-    if (i + kPrefetchAhead < mChildren.size()) prefetchRenderState(*mChildren[i + kPrefetchAhead]);
-    if (child->mDrawnAsQuad && !child->mFilter) {
-      auto* quad = static_cast<Quad*>(child);
-      if (quad->hasVisibleArea()) support.batchChildQuad(*quad, alpha);
+    // Many children are each read once a frame, from memory rather than cache: fetching one a few ahead
+    // while this one is drawn hides most of that wait.
+    if (i + PREFETCH_AHEAD < mChildren.size()) mChildren[i + PREFETCH_AHEAD]->prefetchRenderState();
+    if (child->drawnAsQuad()) {
+      // Batching quads changes no list of children: the run is batched in one call.
+      const size_t end = std::min(numChildren, mChildren.size());
+      i += support.batchChildQuads(std::span(mChildren).subspan(i, end - i), alpha) - 1;
       continue;
     }
     if (!child->hasVisibleArea()) continue;

@@ -61,8 +61,6 @@ class DisplayObjectContainer : public DisplayObject {
                                       ChildList& listeners) const;
 
  private:
-  // Starts fetching what the render walk reads of `child` into the cache.
-  static void prefetchRenderState(const DisplayObject& child);
   static void mergeSort(ChildList& input, const CompareFunction& compareFunc, std::size_t startIndex,
                         std::size_t length, ChildList& buffer);
 
