@@ -67,7 +67,8 @@ TEST_F(Rendering, BatchingByState) {
 
 // The walk batches images straight from their cached corners: the floats are those the vertex store's
 // own copy, transform and alpha scaling give under the matrix the model-view stack builds, for images
-// turned, framed, of mixed corner colours, at their own and their parents' alpha, nested and not.
+// turned, framed, of mixed corner colours, at their own and their parents' alpha, nested and not, with
+// an invisible one among them.
 TEST_F(Rendering, WalkSendsTheFloatsOfTheVertexStore) {
   auto atlas = makeAtlas();
   Rectangle region(32, 0, 32, 32), frame(-3, -2, 40, 37);
@@ -91,6 +92,11 @@ TEST_F(Rendering, WalkSendsTheFloatsOfTheVertexStore) {
     }
     (i < 3 ? root() : *sprite).addChild(image);
     images.push_back(image);
+    if (i == 1) {
+      auto hidden = std::make_shared<Image>(Texture::fromTexture(atlas, &region));
+      hidden->setVisible(false);
+      root().addChild(hidden);
+    }
   }
   root().addChild(sprite);
 
