@@ -4,7 +4,8 @@
 // allocations per frame after warm-up, and the live display objects, game objects and tweens over 10,000
 // frames; then plays 50 short runs and 20 tutorial restarts and prints memory and live counts as they go.
 // Also times whole frames with the GPU (the software rasteriser), waiting until their pixels are drawn,
-// next to the context's clear and present alone; PLAY_BENCH_ONLY=gpu prints only those.
+// next to the context's clear and present alone; PLAY_BENCH_ONLY=gpu prints only those, PLAY_BENCH_ONLY=bot stops
+// after the bot.
 // With DRIFTON_PLAY_SHOTS=DIR the bot's frames are also saved as pictures every 250 frames, to compare
 // two builds pixel for pixel (the bot's runs are the same from build to build).
 #include <malloc.h>
@@ -162,8 +163,9 @@ void botFrames(Game& g) {
   game::Utils::setSeed(21);
   g.manager->changeState(std::make_shared<game::PlayState>(false));
   const bool sites = bench::AllocationSites::wanted();
-  // DRIFTON_ALLOCATION_SITES=play lists only the sites of play frames (below).
-  const bool playSitesOnly = sites && std::string(std::getenv("DRIFTON_ALLOCATION_SITES")) == "play";
+  // DRIFTON_ALLOCATION_SITES=play lists only the sites of play frames (below); play100 lists 100 stacks.
+  const std::string sitesSetting = sites ? std::getenv("DRIFTON_ALLOCATION_SITES") : "";
+  const bool playSitesOnly = sitesSetting.starts_with("play");
   const char* shots = std::getenv("DRIFTON_PLAY_SHOTS");
   for (int frame = 0; frame < kWarmup + kFrames; ++frame) {
     // Play frames: a run past its first 50 points (its own tiles, falls and effects made once) that is
@@ -245,7 +247,7 @@ void botFrames(Game& g) {
               playFrames, static_cast<double>(playAllocations) / std::max(playFrames, 1), playAllocating);
   std::printf("  live display objects %d..%d, game objects %d..%d, tweens %d..%d\n", nodes.low, nodes.high, objects.low,
               objects.high, tweens.low, tweens.high);
-  if (sites) bench::AllocationSites::print(std::max(30, std::atoi(std::getenv("DRIFTON_ALLOCATION_SITES"))));
+  if (sites) bench::AllocationSites::print(std::max(30, std::atoi(sitesSetting.c_str() + (playSitesOnly ? 4 : 0))));
 }
 
 // A run waiting for its first tap: clouds, birds, the camera and the screen's lists, frame after frame.
@@ -375,6 +377,7 @@ int main() {
     }
     idleFrames(g);
     botFrames(g);
+    if (only && std::string(only) == "bot") return 0;
     gpuFrames(g);
     runsAndRestarts(g);
   } catch (const std::exception& e) {

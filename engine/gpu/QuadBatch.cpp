@@ -366,6 +366,12 @@ void QuadBatch::syncBuffers() {
   }
 }
 
+void QuadBatch::prepareBuffers() {
+  if (mNumQuads == 0 || !mSyncRequired) return;
+  if (Engine* engine = Engine::current(); !engine || !engine->contextValid()) return;
+  syncBuffers();
+}
+
 // Drawing
 
 void QuadBatch::render(RenderSupport& support, double parentAlpha) {

@@ -97,6 +97,9 @@ class QuadBatch : public DisplayObject {
   void render(core::RenderSupport& support, double parentAlpha) override;
   virtual void renderCustom(const platform::geom::Matrix3D& mvpMatrix, double parentAlpha = 1.0,
                             const std::string& blendMode = {});
+  // Makes and fills the GPU buffers now, when the next drawing would have to (nothing without a valid
+  // context): a batch made ahead of time then draws its first frame without making them.
+  void prepareBuffers();
 
   // Flattening: the subtree of `object` as batches in its own space.
   static void compile(DisplayObject& object, std::vector<std::shared_ptr<QuadBatch>>& quadBatches);

@@ -133,6 +133,13 @@ std::shared_ptr<engine::textures::Texture> textureOrWhite(const std::string& nam
 
 }  // namespace
 
+void Utils::ReserveChildren(engine::display::DisplayObjectContainer& layer, int count) {
+  // Put in and taken out again: a container keeps the room its children took.
+  const int first = layer.numChildren();
+  for (int i = 0; i < count; ++i) layer.addChild(std::make_shared<ZuContainer>());
+  layer.removeChildren(first);
+}
+
 std::shared_ptr<ZuImage> Utils::CreateCenteredImage(const std::string& name) {
   auto image = std::make_shared<ZuImage>(textureOrWhite(name));
   image->setPivotX(image->width() * 0.5);

@@ -9,6 +9,7 @@
 
 namespace engine::display {
 class DisplayObject;
+class DisplayObjectContainer;
 }
 namespace engine::textures {
 class Texture;
@@ -73,6 +74,9 @@ class Utils {
   static std::shared_ptr<ZuImage> CreateCenteredImageWithSize(const std::string& name, double w, double h);
   // A container holding the centred picture at its origin, to move and scale about the picture's centre.
   static std::shared_ptr<ZuContainer> CreateCenteredImageWithProxy(const std::string& name);
+  // Room in `layer` for `count` more children, made before a screen's first frame, so that adding them
+  // later allocates nothing.
+  static void ReserveChildren(engine::display::DisplayObjectContainer& layer, int count);
   // A plain white picture built once per GPU context: the fallback of every missing picture.
   static std::shared_ptr<engine::textures::Texture> whiteTexture();
 

@@ -1,5 +1,6 @@
 #include "game/framework/ZuStateManager.h"
 
+#include "engine/gpu/DrawPreparation.h"
 #include "engine/gpu/Engine.h"
 #include "engine/scene/EnterFrameEvent.h"
 #include "engine/scene/Stage.h"
@@ -132,6 +133,9 @@ void ZuStateManager::pushState(const StatePtr& gameState) {
   states.push_back(next);
   statesConstainer->addChild(next);
   next->init();
+  // What the screen shows only later (pictures still hidden, text not yet drawn) is ready to draw, so
+  // that its frames do not allocate for it.
+  engine::core::DrawPreparation::prepare(*next);
 }
 
 void ZuStateManager::pushPromoState(const StatePtr& gameState) {

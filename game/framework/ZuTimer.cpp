@@ -1,5 +1,7 @@
 #include "game/framework/ZuTimer.h"
 
+#include <utility>
+
 namespace game {
 
 ZuTimer::ZuTimer(std::function<void()> func, double time, int count)
@@ -9,14 +11,25 @@ void ZuTimer::updateLogic(double dt) {
   ZuGameObject::updateLogic(dt);
   if (!(liveTime > time)) return;
   if (func) {
-    auto fire = func;
+    // Moved out for the call, so that the callable lives through it even when the call sets another
+    // one; put back unless it did. A move does not copy what the callable holds.
+    auto fire = std::move(func);
     fire();
+    if (!func) func = std::move(fire);
   }
   liveTime = 0;
   if (!loop) {
     --count;
     if (count <= 0) killObject();
   }
+}
+
+void ZuTimer::restart(int firings) {
+  count = firings;
+  loop = firings == -1;
+  killed = false;
+  liveTime = 0;
+  forceLiveTime = 0;
 }
 
 }  // namespace game

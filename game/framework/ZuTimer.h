@@ -14,6 +14,8 @@ class ZuTimer : public ZuGameObject {
   std::string className() const override { return "game::ZuTimer"; }
 
   void updateLogic(double dt) override;
+  // Counts from 0 again for `count` firings, as a new timer would (for a timer taken again).
+  void restart(int count);
 
   double time;
   int count;

@@ -23,10 +23,11 @@ const ZuFontStyle& styleFor(int count) {
 }
 }  // namespace
 
-AddCoinEffect::AddCoinEffect(int count) : mCount(count) {
+AddCoinEffect::AddCoinEffect(int count) : AddCoinEffect(count, Spare{}) { start(); }
+
+AddCoinEffect::AddCoinEffect(int count, Spare) : mCount(count) {
   mLabel = std::make_shared<ZuLabel2>("+" + std::to_string(count), styleFor(count), "center", 700, 2);
   addChild(mLabel);
-  start();
 }
 
 void AddCoinEffect::reuse() {

@@ -13,6 +13,9 @@ class AddCoinEffect : public ZuGameObject {
  public:
   // Values outside 1 to 5 take the colour of 5 (coins never carry more).
   explicit AddCoinEffect(int count);
+  // A spare of that value: its label, not yet rising (`reuse` starts it).
+  struct Spare {};
+  AddCoinEffect(int count, Spare);
   std::string className() const override { return "game::AddCoinEffect"; }
   // Rises again from the start, as a new effect of the same value would.
   void reuse();

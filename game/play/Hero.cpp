@@ -7,6 +7,7 @@
 #include "engine/animation/Linear.h"
 #include "engine/animation/Motion.h"
 #include "engine/animation/Vars.h"
+#include "engine/gpu/DrawPreparation.h"
 #include "game/framework/Constants.h"
 #include "game/framework/GameData.h"
 #include "game/framework/Utils.h"
@@ -35,6 +36,15 @@ Hero::Hero(int characterId, double shadowScale) : Tile(0, 0, 1, "", 0, "") {
   shadow->setY(12);
   shadow->setAlpha(0.7);
   shadowScaleFactor = shadowScale;
+  particlesLayer = std::make_shared<ZuContainer>();
+  addChild(particlesLayer);
+  Utils::ReserveChildren(*particlesLayer, static_cast<int>(kBoostStars));
+  particles.reserve(kBoostStars);
+  mStars.reserve(kBoostStars);
+  for (std::size_t k = 0; k < kBoostStars; ++k) {
+    mStars.push_back(std::make_shared<StarParticle>());
+    engine::core::DrawPreparation::prepare(*mStars.back());
+  }
 }
 
 void Hero::changeDirection(int dir) {
@@ -131,22 +141,12 @@ void Hero::hideHero(double delay) {
 }
 
 void Hero::runParticleAnim() {
-  if (particlesLayer) {
-    particlesLayer->setAlpha(1);
-    particlesLayer->removeChildren();
-  } else {
-    particlesLayer = std::make_shared<ZuContainer>();
-    addChild(particlesLayer);
-  }
+  particlesLayer->setAlpha(1);
+  particlesLayer->removeChildren();
   particles.clear();
-  for (std::size_t k = 0; k < 20; ++k) {
-    // The stars of an earlier boost start again.
-    if (k < mStars.size()) {
-      mStars[k]->reuse(-0.06 * static_cast<double>(k));
-    } else {
-      mStars.push_back(std::make_shared<StarParticle>(-0.06 * static_cast<double>(k)));
-    }
+  for (std::size_t k = 0; k < kBoostStars; ++k) {
     const auto& star = mStars[k];
+    star->reuse(-0.06 * static_cast<double>(k));
     particles.push_back(star);
     particlesLayer->addChild(star);
     star->setX(Utils::RandomRange(-50, 50));

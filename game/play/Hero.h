@@ -44,6 +44,8 @@ class Hero : public Tile {
   std::shared_ptr<ZuContainer> particlesLayer;
 
  private:
+  static constexpr std::size_t kBoostStars = 20;
+  // The sparkle's stars, made with the figure and started again by every boost.
   std::vector<std::shared_ptr<StarParticle>> mStars;
   // The arc of a hop: up over half of `time`, down over the other half.
   void hop(double height, double time);

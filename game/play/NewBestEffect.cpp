@@ -16,7 +16,6 @@ using engine::motion::Motion;
 using engine::motion::Vars;
 
 NewBestEffect::NewBestEffect() {
-  FrameworkLinks::play(Sounds::BEAT_BEST, 1);
   addChild(std::make_shared<ZuLabel2>(ZuStringManager::getInstance().getString(Strings::NEW_BEST), Fonts::NEW_BEST,
                                       "center", 700, 2));
   setAlpha(0);
@@ -25,6 +24,7 @@ NewBestEffect::NewBestEffect() {
 }
 
 void NewBestEffect::onAddToList() {
+  FrameworkLinks::play(Sounds::BEAT_BEST, 1);
   auto self = weak_from_this().lock();
   if (!self) return;
   Motion::to(self, 0.3, Vars().set("alpha", 1).set("scaleX", 1).set("scaleY", 1).ease(engine::motion::Back::easeOut));

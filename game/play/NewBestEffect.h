@@ -10,7 +10,8 @@ class NewBestEffect : public ZuGameObject {
  public:
   NewBestEffect();
   std::string className() const override { return "game::NewBestEffect"; }
-  // The banner tweens itself, which needs it shared: it starts once its screen lists it.
+  // The banner tweens itself, which needs it shared: it starts, with its sound, once its screen lists it
+  // (a run makes it ahead, before its first frame).
   void onAddToList() override;
 };
 

@@ -2,6 +2,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/gpu/DrawPreparation.h"
+
 namespace game {
 
 // Game objects of one kind that a run makes over and over (falls, stars). An object is handed out
@@ -20,6 +22,17 @@ class ObjectPool {
     for (const auto& object : mObjects)
       if (object.use_count() == 1 && object->isDead() && fits(*object)) return object;
     return nullptr;
+  }
+  // `count` spares from `make(i)`, made before a run's first frame: dead until taken, ready to draw.
+  template <typename Make>
+  void reserve(std::size_t count, Make make) {
+    mObjects.reserve(mObjects.size() + count);
+    for (std::size_t i = 0; i < count; ++i) {
+      std::shared_ptr<T> object = make(i);
+      engine::core::DrawPreparation::prepare(*object);
+      object->killObject();
+      mObjects.push_back(std::move(object));
+    }
   }
   const std::shared_ptr<T>& add(std::shared_ptr<T> object) {
     mObjects.push_back(std::move(object));

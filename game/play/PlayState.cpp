@@ -8,6 +8,7 @@
 #include "engine/animation/Back.h"
 #include "engine/animation/Motion.h"
 #include "engine/animation/Vars.h"
+#include "engine/gpu/DrawPreparation.h"
 #include "game/framework/Constants.h"
 #include "game/framework/Fonts.h"
 #include "game/framework/FrameworkLinks.h"
@@ -74,6 +75,7 @@ void PlayState::init() {
   currentSetting = needShowTutorial ? 0 : platform::toInt32(Utils::RandomRangeInt(0, 5));
   sLastSetting = currentSetting;
   currentPrefix = "setting_" + std::to_string(currentSetting) + "_";
+  reserveRunObjects();
   createBack(currentSetting);
 
   cloudLayer = std::make_shared<ZuContainer>();
@@ -82,6 +84,8 @@ void PlayState::init() {
   addChild(cloudLayer);
   addChild(tilesLayer);
   addChild(tilesLayerFront);
+  // Room for the stars and coin effects shown at once.
+  Utils::ReserveChildren(*tilesLayerFront, kFrontEffects);
 
   const int characterId = checkedCharacterId();
   const CharDef* character = GameData::getInstance().getCharacterDef(characterId);
@@ -144,6 +148,24 @@ void PlayState::init() {
     buttonTutorial->setX(630);
     buttonTutorial->setY(40);
     buttonTutorial->increaceHitZone(1.2);
+  }
+}
+
+void PlayState::reserveRunObjects() {
+  // The high-water marks of runs to 1,000 points with boosts, with a little room.
+  constexpr std::size_t kTiles = 72, kHolders = 8, kFalls = 32, kCoinEffectsPerValue = 3;
+  mTilePool.reserve(kTiles, kHolders, currentPrefix);
+  mFallers.reserve(kFalls, [](std::size_t) { return std::make_shared<Faller>(nullptr); });
+  mStars.reserve(kStars, [](std::size_t) { return std::make_shared<StarParticle>(); });
+  mCoinEffects.reserve(kCoinEffectsPerValue * kCoinValues, [](std::size_t i) {
+    return std::make_shared<AddCoinEffect>(static_cast<int>(i) % kCoinValues + 1, AddCoinEffect::Spare{});
+  });
+  mSlideTimers.reserve(1, [this](std::size_t) {
+    return std::make_shared<ZuTimer>(bind(&PlayState::slideStep), Constants::JUMP_TIME, 1);
+  });
+  if (needShowNewBest && !needShowTutorial && GameData::getInstance().getBestScore() != 0) {
+    mNewBest = std::make_shared<NewBestEffect>();
+    engine::core::DrawPreparation::prepare(*mNewBest);
   }
 }
 
@@ -423,7 +445,8 @@ void PlayState::addScore() {
   const int best = GameData::getInstance().getBestScore();
   if (needShowNewBest && best != 0 && best < score) {
     needShowNewBest = false;
-    addGameObjectAtPos(std::make_shared<NewBestEffect>(), this, 350, scoreLabel->y() + 80);
+    addGameObjectAtPos(mNewBest ? std::move(mNewBest) : std::make_shared<NewBestEffect>(), this, 350,
+                       scoreLabel->y() + 80);
   }
   scoreLabel->setText(std::to_string(score));
 }
@@ -443,7 +466,12 @@ void PlayState::runSlide() {
   sliding = true;
   tilesToSlideLeft = Constants::TILES_TO_SLIDE;
   // The first slide hop starts when the current hop has ended.
-  addGameObject(std::make_shared<ZuTimer>(bind(&PlayState::slideStep), Constants::JUMP_TIME, 1));
+  if (auto timer = mSlideTimers.takeFree()) {
+    timer->restart(1);
+    addGameObject(timer);
+  } else {
+    addGameObject(mSlideTimers.add(std::make_shared<ZuTimer>(bind(&PlayState::slideStep), Constants::JUMP_TIME, 1)));
+  }
 }
 
 void PlayState::slideStep() {

@@ -19,11 +19,13 @@ class Cloud;
 class Faller;
 class StarParticle;
 class Hero;
+class NewBestEffect;
 class Tile;
 class Tutorial;
 class ZuFlatButton;
 class ZuImage;
 class ZuLabel2;
+class ZuTimer;
 
 // The play screen: one run from the first tap to its end. The path of the run is generated when the
 // screen is pushed; tiles rise ahead of the hero and fall behind it (at most ten path tiles stand, and the
@@ -64,9 +66,9 @@ class PlayState : public CurrentGameState {
   std::shared_ptr<StarParticle> makeStar(double delay);
   // The "+n" of a collected coin, taken again once a former one of the same value is over.
   std::shared_ptr<AddCoinEffect> makeCoinEffect(int value);
-  // Tiles, falls, stars and coin effects this run has made so far.
+  // Tiles, falls, stars, coin effects and slide timers this run has made so far (its spares included).
   std::size_t poolSizes() const {
-    return mTilePool.size() + mFallers.size() + mStars.size() + mCoinEffects.size();
+    return mTilePool.size() + mFallers.size() + mStars.size() + mCoinEffects.size() + mSlideTimers.size();
   }
 
   // Taps, scoring, sliding and losing.
@@ -138,6 +140,13 @@ class PlayState : public CurrentGameState {
   // The character to show: the selected one when it is a valid unlocked id, else the first.
   static int checkedCharacterId();
   void takeStep(const Tile& next, bool slide);
+  // Spares of what a run makes while it is played, made with the screen: a run of the usual length
+  // takes them again rather than making new ones.
+  void reserveRunObjects();
+  // The stars of a slide and coin effects at once (high-water marks of long runs, with a little room).
+  static constexpr std::size_t kStars = 24;
+  static constexpr int kCoinValues = 5;
+  static constexpr int kFrontEffects = static_cast<int>(kStars) + 2 * kCoinValues;
 
   static inline std::weak_ptr<PlayState> g_instance;
   static inline int sLastSetting = 0;
@@ -145,6 +154,9 @@ class PlayState : public CurrentGameState {
   ObjectPool<Faller> mFallers;
   ObjectPool<StarParticle> mStars;
   ObjectPool<AddCoinEffect> mCoinEffects;
+  ObjectPool<ZuTimer> mSlideTimers;
+  // The "new best" banner, made ahead when the run can beat a best score.
+  std::shared_ptr<NewBestEffect> mNewBest;
   // Reused by every depth sort.
   std::vector<TilePtr> mSortBack;
   std::vector<TilePtr> mSortFront;

@@ -7,11 +7,17 @@
 namespace game {
 
 StarParticle::StarParticle(double delay) : rotSpeed(Utils::RandomRange(-7, 7)) {
+  makePicture();
+  start(delay);
+}
+
+StarParticle::StarParticle() { makePicture(); }
+
+void StarParticle::makePicture() {
   mStar = Utils::CreateCenteredImage("star");
   addChild(mStar);
   mStar->setBlendMode(engine::display::BlendMode::ADD);
   mStar->setAlpha(0.7);
-  start(delay);
 }
 
 void StarParticle::reuse(double delay) {

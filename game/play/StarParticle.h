@@ -14,15 +14,18 @@ class StarParticle : public ZuGameObject {
  public:
   // `delay` is the starting logic time: -0.12 waits 0.12 s.
   explicit StarParticle(double delay);
+  // A spare: its picture without the random draws, waiting for `reuse` to start it.
+  StarParticle();
   std::string className() const override { return "game::StarParticle"; }
   void updateLogic(double dt) override;
   // Starts again as the constructor would (the same random draws in the same order).
   void reuse(double delay);
 
-  double rotSpeed;
+  double rotSpeed = 0;
   bool show = true;
 
  private:
+  void makePicture();
   void start(double delay);
 
   std::shared_ptr<ZuImage> mStar;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/animation/Circ.h"
 #include "engine/animation/Motion.h"
 #include "engine/animation/Timeline.h"
 #include "engine/animation/Vars.h"
+#include "engine/gpu/DrawPreparation.h"
 #include "game/framework/FrameworkLinks.h"
 #include "game/framework/Sounds.h"
 #include "game/framework/Utils.h"
@@ -124,26 +126,43 @@ void Tile::onHeroLiveTile() {
   if (best) Motion::to(best, 0.3, Vars().set("alpha", 0).set("scaleX", 1.3).set("scaleY", 1.3).delay(0.2));
 }
 
-void Tile::addBonusLayer(const std::string& picture) {
+namespace {
+// The bonus pictures: coins of the values 1 to 5, then the boost.
+constexpr const char* kBonusPictures[] = {"coin", "coin_2", "coin_3", "coin_4", "coin_5", "boost"};
+}  // namespace
+
+Tile::KeptBonus& Tile::keptBonus(const std::string& picture) {
   auto kept = std::find_if(mKeptBonuses.begin(), mKeptBonuses.end(),
                            [&](const KeptBonus& k) { return k.picture == picture; });
-  if (kept == mKeptBonuses.end()) {
-    KeptBonus made{picture, std::make_shared<ZuContainer>(), Utils::CreateCenteredImage("coin_shadow"),
-                   Utils::CreateCenteredImage(picture)};
-    made.layer->addChild(made.shadow);
-    made.layer->addChild(made.image);
-    mKeptBonuses.push_back(std::move(made));
-    kept = mKeptBonuses.end() - 1;
-  } else {
+  if (kept != mKeptBonuses.end()) return *kept;
+  KeptBonus made{picture, std::make_shared<ZuContainer>(), Utils::CreateCenteredImage("coin_shadow"),
+                 Utils::CreateCenteredImage(picture)};
+  made.layer->addChild(made.shadow);
+  made.layer->addChild(made.image);
+  mKeptBonuses.push_back(std::move(made));
+  return mKeptBonuses.back();
+}
+
+void Tile::keepAllBonuses() {
+  mKeptBonuses.reserve(std::size(kBonusPictures));
+  // Room for the one bonus shown at a time.
+  Utils::ReserveChildren(*this, 1);
+  for (const char* picture : kBonusPictures) engine::core::DrawPreparation::prepare(*keptBonus(picture).layer);
+}
+
+void Tile::addBonusLayer(const std::string& picture) {
+  KeptBonus& kept = keptBonus(picture);
+  if (kept.shown) {
     // Back as it was made: nothing of its former showing left.
-    Motion::killTweensOf(kept->layer);
-    kept->shadow->setScaleX(1);
-    kept->shadow->setScaleY(1);
-    kept->image->setY(0);
+    Motion::killTweensOf(kept.layer);
+    kept.shadow->setScaleX(1);
+    kept.shadow->setScaleY(1);
+    kept.image->setY(0);
   }
-  bonusLayer = kept->layer;
-  bonusShadow = kept->shadow;
-  bonusImage = kept->image;
+  kept.shown = true;
+  bonusLayer = kept.layer;
+  bonusShadow = kept.shadow;
+  bonusImage = kept.image;
   addChild(bonusLayer);
   bonusShadow->setY(11);
   bonusLayer->setAlpha(0);
@@ -152,13 +171,12 @@ void Tile::addBonusLayer(const std::string& picture) {
 
 void Tile::addCoin(int value) {
   coinValue = std::min(value, 5);
-  const char* pictures[] = {"coin", "coin_2", "coin_3", "coin_4"};
-  addBonusLayer(value >= 1 && value <= 4 ? pictures[value - 1] : "coin_5");
+  addBonusLayer(value >= 1 && value <= 4 ? kBonusPictures[value - 1] : kBonusPictures[4]);
   bonusBoost = false;
 }
 
 void Tile::addBoost() {
-  addBonusLayer("boost");
+  addBonusLayer(kBonusPictures[5]);
   bonusBoost = true;
 }
 

@@ -54,6 +54,9 @@ class Tile : public ZuGameObject {
   bool reusableAs(const std::string& picName, const std::string& prefix) const;
   // Makes the tile as the constructor would with those indexes (its picture stays).
   void reuse(std::int32_t xIndex, std::int32_t yIndex, std::int32_t zIndex, std::int32_t direction);
+  // Makes the pictures of every bonus a holder can carry, ready to draw: a spare holder made before its
+  // run's first frame then shows any coin or boost without making them.
+  void keepAllBonuses();
 
   std::shared_ptr<ZuContainer> pic;
   std::int32_t xIndex;
@@ -85,9 +88,12 @@ class Tile : public ZuGameObject {
     std::shared_ptr<ZuContainer> layer;
     std::shared_ptr<ZuImage> shadow;
     std::shared_ptr<ZuImage> image;
+    // Shown before: its pictures may have moved and its layer may still fade.
+    bool shown = false;
   };
   std::vector<KeptBonus> mKeptBonuses;
 
+  KeptBonus& keptBonus(const std::string& picture);
   void addBonusLayer(const std::string& picture);
 
   std::string mPicName;

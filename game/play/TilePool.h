@@ -15,6 +15,9 @@ class TilePool {
  public:
   std::shared_ptr<Tile> get(std::int32_t xIndex, std::int32_t yIndex, std::int32_t zIndex, const std::string& picName,
                             std::int32_t direction, const std::string& prefix);
+  // Spare path tiles and holders (with all their bonus pictures) of a run's setting, made before its first
+  // frame and ready to draw, so that a run of the usual length takes all its tiles again.
+  void reserve(std::size_t tiles, std::size_t holders, const std::string& prefix);
   std::size_t size() const { return mTiles.size(); }
 
  private:

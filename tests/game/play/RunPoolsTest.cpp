@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 
+#include "game/framework/Utils.h"
 #include "game/framework/ZuImage.h"
 #include "game/play/Faller.h"
 #include "game/play/Hero.h"
@@ -99,11 +100,28 @@ TEST_F(RunPoolsTest, AnObjectPoolHandsOutOnlyDeadUnheldObjects) {
   EXPECT_DOUBLE_EQ(again->forceLiveTime, 0);
 }
 
+// A spare star draws no random number until it starts, and then draws what a new star would: making
+// spares ahead leaves the run's draws where they were.
+TEST_F(RunPoolsTest, ASpareStarDrawsOnlyWhenStartedAndAsANewStar) {
+  game::Utils::setSeed(3);
+  auto fresh = std::make_shared<game::StarParticle>(-0.1);
+  const double afterFresh = game::Utils::random();
+  game::Utils::setSeed(3);
+  auto spare = std::make_shared<game::StarParticle>();
+  spare->reuse(-0.1);
+  EXPECT_EQ(spare->rotSpeed, fresh->rotSpeed);
+  EXPECT_EQ(game::Utils::random(), afterFresh);
+  EXPECT_FALSE(spare->isDead());
+  EXPECT_DOUBLE_EQ(spare->liveTime, -0.1);
+}
+
 // Long runs with boosts: tiles, falls and stars are taken again, the track keeps its shape, and no
-// object handed out twice is listed twice by the screen at once.
+// object handed out twice is listed twice by the screen at once. The spares made with the screen are
+// enough: nothing new is made while the run is played.
 TEST_F(RunPoolsTest, ALongRunReusesItsTilesFallsAndStars) {
   auto play = runUntilSliding();
   ASSERT_NE(play, nullptr);
+  const std::size_t made = play->poolSizes();
   for (int step = 0; step < 160 && !play->waitLose; ++step) {
     if (!play->sliding) botTap(*play);
     frames(8);
@@ -120,8 +138,9 @@ TEST_F(RunPoolsTest, ALongRunReusesItsTilesFallsAndStars) {
   }
   EXPECT_FALSE(play->waitLose);
   EXPECT_GT(play->score, 120);
-  // A track of about a dozen path tiles with their fillers and bonuses; hundreds were made.
-  EXPECT_LT(play->poolSizes(), 150u);
+  // A track of about a dozen path tiles with their fillers and bonuses; hundreds were shown.
+  EXPECT_EQ(play->poolSizes(), made);
+  EXPECT_LT(made, 200u);
 }
 
 }  // namespace
