@@ -3,6 +3,7 @@
 #include "engine/animation/Motion.h"
 #include "engine/animation/Ticker.h"
 #include "engine/animation/Vars.h"
+#include "engine/gpu/DrawPreparation.h"
 #include "engine/gpu/FragmentFilter.h"
 #include "engine/gpu/Image.h"
 #include "engine/gpu/Quad.h"
@@ -214,6 +215,31 @@ TEST_F(Rendering, ImageCopiesItsAdjustedVertices) {
   expectCorner(0, 0, 0, 0, 0.5);
   expectCorner(3, 32, 16, 0.5, 0.75);
   EXPECT_EQ(image->cacheRebuilds(), 2);
+}
+
+// A subtree prepared ahead (an image that shows only later, a batch that draws itself) draws what it
+// would have drawn, without making an image's corners again on its first frame.
+TEST_F(Rendering, PreparedSubtreeDrawsTheSame) {
+  auto atlas = makeAtlas();
+  Rectangle red(0, 0, 32, 32), green(32, 0, 32, 32);
+  auto layer = std::make_shared<Sprite>();
+  auto image = std::make_shared<Image>(Texture::fromTexture(atlas, &green));
+  image->setVisible(false);
+  layer->addChild(image);
+  auto batched = std::make_shared<Image>(Texture::fromTexture(atlas, &red));
+  auto batch = std::make_shared<QuadBatch>();
+  batch->addImage(*batched);
+  batch->setX(40);
+  layer->addChild(batch);
+  engine::core::DrawPreparation::prepare(*layer);
+  EXPECT_EQ(image->cacheRebuilds(), 1);
+
+  root().addChild(layer);
+  image->setVisible(true);
+  renderFrame();
+  EXPECT_EQ(image->cacheRebuilds(), 1);
+  EXPECT_TRUE(near(pixel(16, 16), 0xFF00FF00));
+  EXPECT_TRUE(near(pixel(56, 16), 0xFFFF0000));
 }
 
 // A rotated region shows its right side at the top: the top row (red, green) turns into a column.
