@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/animation/BlockPool.h"
 #include "engine/animation/SimpleTimeline.h"
 #include "engine/animation/Ticker.h"
 #include "engine/animation/VarKeys.h"
+#include "engine/animation/Vars.h"
 #include "platform/Errors.h"
 #include "platform/Number.h"
 
@@ -544,6 +546,30 @@ Motion::SiblingsPtr Motion::_register(const Variant& target, const MotionPtr& tw
 }
 
 std::size_t Motion::_registrySize() { return tweenLookup().size(); }
+
+void Motion::reserve(std::size_t tweens) {
+  std::vector<std::shared_ptr<platform::VariantMap>> targets;
+  std::vector<MotionPtr> made;
+  targets.reserve(tweens);
+  made.reserve(tweens);
+  constexpr const char* kKeys[] = {"x", "y", "alpha"};
+  for (std::size_t i = 0; i < tweens; ++i) {
+    // One, two or three properties, as tweens come.
+    auto target = std::make_shared<platform::VariantMap>();
+    Vars vars;
+    for (std::size_t k = 0; k <= i % 3; ++k) {
+      target->set(kKeys[k], 0);
+      vars.set(kKeys[k], 1);
+    }
+    made.push_back(to(Variant(target), 1, vars.onComplete([] {})));
+    targets.push_back(std::move(target));
+  }
+  // Started, so that their property records are made too; never completed, so nothing is called.
+  for (const auto& tween : made) tween->render(0.5, true, false);
+  for (const auto& target : targets) killTweensOf(Variant(target));
+  made.clear();
+  releaseKilledTweens();
+}
 
 bool Motion::_applyOverwrite(const Variant& target, Motion& tween, const NameList* props,
                              std::int32_t mode, const SiblingsPtr& siblingsPtr) {

@@ -74,6 +74,10 @@ class Motion : public Animation {
   static void releaseKilledTweens();
   // Number of targets in the registry.
   static std::size_t _registrySize();
+  // Warms the block pool for `tweens` tweens at once, each on its own target with a few properties and a
+  // completion: they are made, started, killed and swept, and only their memory stays. A program that
+  // knows its busiest moment calls it before that moment, so that its frames then allocate nothing.
+  static void reserve(std::size_t tweens);
 
   Variant target;
   std::shared_ptr<platform::VariantArray> _targets;

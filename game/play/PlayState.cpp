@@ -154,6 +154,9 @@ void PlayState::init() {
 void PlayState::reserveRunObjects() {
   // The high-water marks of runs to 1,000 points with boosts, with a little room.
   constexpr std::size_t kTiles = 72, kHolders = 8, kFalls = 32, kCoinEffectsPerValue = 3;
+  // Tweens at once, counting the finished ones the tweening library sweeps once a second.
+  constexpr std::size_t kTweens = 160;
+  Motion::reserve(kTweens);
   mTilePool.reserve(kTiles, kHolders, currentPrefix);
   mFallers.reserve(kFalls, [](std::size_t) { return std::make_shared<Faller>(nullptr); });
   mStars.reserve(kStars, [](std::size_t) { return std::make_shared<StarParticle>(); });

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/animation/Animation.h"
 #include "engine/animation/Back.h"
 #include "engine/animation/Linear.h"
 #include "engine/animation/Motion.h"
@@ -405,6 +406,30 @@ TEST_F(MotionTest, KilledTweensLeaveTheRegistryAtTheSweep) {
   frames(60, 16);
   EXPECT_TRUE(weak.expired());
   EXPECT_LE(Motion::_registrySize(), before);
+}
+
+// Warming the pool leaves nothing behind: no tween on the clock, no target in the registry, and a tween
+// under way goes on as before.
+TEST_F(MotionTest, ReserveLeavesNoTweenAndDisturbsNone) {
+  auto s = TestSprite::make(0);
+  Counter done;
+  Motion::to(s, 1, linear().set("x", 100).onComplete(done.fn()));
+  frame(250);
+  auto countTweens = [] {
+    int n = 0;
+    for (auto a = engine::motion::Animation::_rootTimeline->_first; a; a = a->_next) ++n;
+    return n;
+  };
+  const int tweens = countTweens();
+  const std::size_t targets = Motion::_registrySize();
+  Motion::reserve(30);
+  EXPECT_EQ(countTweens(), tweens);
+  EXPECT_EQ(Motion::_registrySize(), targets);
+  frame(250);
+  EXPECT_DOUBLE_EQ(s->x(), 50);
+  frames(3, 250);
+  EXPECT_EQ(s->x(), 100);
+  EXPECT_EQ(done.calls, 1);
 }
 
 TEST_F(MotionTest, CallbackKillingTheNextTweenIsSafe) {
