@@ -2,7 +2,8 @@
 // right, 15 taps a second, through runs that it ends on purpose at scores of 200, 600 and 1000 (boosts
 // included). Prints the CPU time of a frame (update and render; mean and 99th percentile), draw calls and
 // allocations per frame after warm-up, and the live display objects, game objects and tweens over 10,000
-// frames; then plays 50 short runs and 20 tutorial restarts and prints memory and live counts as they go.
+// frames, twice: the process's first pass, and the same runs again once everything it makes once exists;
+// then plays 50 short runs and 20 tutorial restarts and prints memory and live counts as they go.
 // Also times whole frames with the GPU (the software rasteriser), waiting until their pixels are drawn,
 // next to the context's clear and present alone; PLAY_BENCH_ONLY=gpu prints only those, PLAY_BENCH_ONLY=bot stops
 // after the bot.
@@ -150,12 +151,16 @@ struct Range {
   }
 };
 
-void botFrames(Game& g) {
+// `pass` 1 meets everything the process makes once (the driver's shader variants, the renderer's batches
+// growing to their peak, the block pool's sizes); pass 2 plays the same runs again after it.
+void botFrames(Game& g, int pass) {
   constexpr int kWarmup = 600, kFrames = 10000;
   const int targets[] = {200, 600, 1000};
   int run = 0, runs = 0, maxScore = 0, slides = 0;
   bool wasSliding = false;
   std::vector<double> updateMs, totalMs;
+  updateMs.reserve(kFrames);
+  totalMs.reserve(kFrames);
   std::uint64_t allocations = 0, quietAllocations = 0, playAllocations = 0;
   int allocatingFrames = 0, quietFrames = 0, quietAllocating = 0, playFrames = 0, playAllocating = 0;
   double drawCalls = 0;
@@ -171,9 +176,11 @@ void botFrames(Game& g) {
     // Play frames: a run past its first 50 points (its own tiles, falls and effects made once) that is
     // not ending. The frames of the end-of-run screen and of a new run's start are not among them.
     const auto before = g.playOnTop();
+    const auto runBefore = g.play();
     const bool playing = before && !before->waitLose && before->score >= 50;
     if (sites && frame == kWarmup) bench::AllocationSites::start();
     if (playSitesOnly && frame >= kWarmup) (playing ? bench::AllocationSites::resume() : bench::AllocationSites::pause());
+    const std::size_t sitesMark = sites ? bench::AllocationSites::mark() : 0;
     bench::AllocationScope scope;
     const double start = threadMs();
     bool tapped = false;
@@ -205,13 +212,16 @@ void botFrames(Game& g) {
     totalMs.push_back(end - start);
     allocations += a;
     allocatingFrames += a > 0;
-    // Frames without a tap, a slide step or an ending: nothing new should be made.
-    if (auto p = g.play(); !tapped && p && !p->sliding && !p->waitLose) {
+    // Frames without a tap, a slide step, an ending or a new run's screen: nothing new should be made.
+    if (auto p = g.play(); !tapped && p && p == runBefore && !p->sliding && !p->waitLose) {
       ++quietFrames;
       quietAllocations += a;
       quietAllocating += a > 0;
     }
-    if (playing && g.playOnTop() == before && !before->waitLose) {
+    const bool playFrame = playing && g.playOnTop() == before && !before->waitLose;
+    // A frame that started as play but ended the run does not count, nor do its stacks.
+    if (playSitesOnly && !playFrame) bench::AllocationSites::forgetSince(sitesMark);
+    if (playFrame) {
       ++playFrames;
       playAllocations += a;
       playAllocating += a > 0;
@@ -234,8 +244,10 @@ void botFrames(Game& g) {
     std::sort(v.begin(), v.end());
     return v[static_cast<std::size_t>(v.size() * 0.99)];
   };
-  std::printf("bot over %d frames at 1/60 s (after %d frames of warm-up): %d runs ended on purpose, best %d, %d boost slides\n",
-              kFrames, kWarmup, runs, maxScore, slides);
+  std::printf("bot, pass %d%s, over %d frames at 1/60 s (after %d frames of warm-up): %d runs ended on purpose, best %d, "
+              "%d boost slides\n",
+              pass, pass == 1 ? " (the process's first)" : " (the same runs again)", kFrames, kWarmup, runs, maxScore,
+              slides);
   std::printf("  CPU per frame, update + render: mean %.3f ms, p99 %.3f ms (update alone: mean %.3f ms, p99 %.3f ms)\n",
               mean(totalMs), p99(totalMs), mean(updateMs), p99(updateMs));
   std::printf("  draw calls per frame: %.2f\n", drawCalls / kFrames);
@@ -376,7 +388,8 @@ int main() {
       return 0;
     }
     idleFrames(g);
-    botFrames(g);
+    botFrames(g, 1);
+    botFrames(g, 2);
     if (only && std::string(only) == "bot") return 0;
     gpuFrames(g);
     runsAndRestarts(g);

@@ -90,6 +90,10 @@ void start(std::size_t capacity) {
 void stop() { setAllocationHook(nullptr); }
 void pause() { setAllocationHook(nullptr); }
 void resume() { setAllocationHook(&record); }
+std::size_t mark() { return gUsed; }
+void forgetSince(std::size_t mark) {
+  if (mark < gUsed) gUsed = mark;
+}
 
 void print(int top) {
   std::map<void*, std::vector<Line>> names;

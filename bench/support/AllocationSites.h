@@ -13,6 +13,9 @@ void stop();
 // Between start and stop: leave frames out of the record, and take them in again.
 void pause();
 void resume();
+// The record so far, and forgetting what came after it: to keep only frames that turn out to count.
+std::size_t mark();
+void forgetSince(std::size_t mark);
 void print(int top = 30);
 
 }  // namespace bench::AllocationSites

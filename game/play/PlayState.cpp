@@ -84,8 +84,9 @@ void PlayState::init() {
   addChild(cloudLayer);
   addChild(tilesLayer);
   addChild(tilesLayerFront);
-  // Room for the stars and coin effects shown at once.
+  // Room for the stars and coin effects shown at once, and for every tile and the figure.
   Utils::ReserveChildren(*tilesLayerFront, kFrontEffects);
+  Utils::ReserveChildren(*tilesLayer, static_cast<int>(kTiles + kHolders) + 1);
 
   const int characterId = checkedCharacterId();
   const CharDef* character = GameData::getInstance().getCharacterDef(characterId);
@@ -153,11 +154,14 @@ void PlayState::init() {
 
 void PlayState::reserveRunObjects() {
   // The high-water marks of runs to 1,000 points with boosts, with a little room.
-  constexpr std::size_t kTiles = 72, kHolders = 8, kFalls = 32, kCoinEffectsPerValue = 3;
+  constexpr std::size_t kFalls = 32, kCoinEffectsPerValue = 3;
   // Tweens at once, counting the finished ones the tweening library sweeps once a second.
-  constexpr std::size_t kTweens = 160;
+  constexpr std::size_t kTweens = 240;
   Motion::reserve(kTweens);
   mTilePool.reserve(kTiles, kHolders, currentPrefix);
+  // Every tile of the run could be on the track at once; the lists then never grow while it is played.
+  for (auto* tiles : {&tilesWay, &tilesAmbient, &fallingTiles, &mSortBack, &mSortFront})
+    tiles->reserve(kTiles + kHolders + 1);
   mFallers.reserve(kFalls, [](std::size_t) { return std::make_shared<Faller>(nullptr); });
   mStars.reserve(kStars, [](std::size_t) { return std::make_shared<StarParticle>(); });
   mCoinEffects.reserve(kCoinEffectsPerValue * kCoinValues, [](std::size_t i) {
@@ -169,6 +173,10 @@ void PlayState::reserveRunObjects() {
   if (needShowNewBest && !needShowTutorial && GameData::getInstance().getBestScore() != 0) {
     mNewBest = std::make_shared<NewBestEffect>();
     engine::core::DrawPreparation::prepare(*mNewBest);
+  }
+  if (GameData::getInstance().getBestScore() != 0) {
+    mBestMarker = Utils::CreateCenteredImage(currentPrefix + "best");
+    engine::core::DrawPreparation::prepare(*mBestMarker);
   }
 }
 
@@ -225,7 +233,8 @@ void PlayState::spawnNewTile() {
       holder->addBoost();
     }
   }
-  if (wayIterator != 0 && static_cast<std::int64_t>(wayIterator) == GameData::getInstance().getBestScore()) g->markAsBest();
+  if (wayIterator != 0 && static_cast<std::int64_t>(wayIterator) == GameData::getInstance().getBestScore())
+    g->markAsBest(std::move(mBestMarker));
   ++wayIterator;
   const std::size_t n = tilesWay.size();
   for (std::size_t i = Constants::MAX_TILES; i < n && !tilesWay.empty(); ++i) fallDownFirstTile();

@@ -147,6 +147,9 @@ class PlayState : public CurrentGameState {
   static constexpr std::size_t kStars = 24;
   static constexpr int kCoinValues = 5;
   static constexpr int kFrontEffects = static_cast<int>(kStars) + 2 * kCoinValues;
+  // Path tiles and bonus holders of a run at once (the same marks).
+  static constexpr std::size_t kTiles = 80;
+  static constexpr std::size_t kHolders = 8;
 
   static inline std::weak_ptr<PlayState> g_instance;
   static inline int sLastSetting = 0;
@@ -157,6 +160,8 @@ class PlayState : public CurrentGameState {
   ObjectPool<ZuTimer> mSlideTimers;
   // The "new best" banner, made ahead when the run can beat a best score.
   std::shared_ptr<NewBestEffect> mNewBest;
+  // The best-score marker of the track, made ahead when there is a best score.
+  std::shared_ptr<ZuImage> mBestMarker;
   // Reused by every depth sort.
   std::vector<TilePtr> mSortBack;
   std::vector<TilePtr> mSortFront;

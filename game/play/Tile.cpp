@@ -29,6 +29,8 @@ Tile::Tile(std::int32_t xIndex, std::int32_t yIndex, std::int32_t zIndex, const 
   if (!picName.empty()) {
     pic = Utils::CreateCenteredImageWithProxy(prefix + picName);
     addChild(pic);
+    // Room for the best-score marker beside the picture.
+    Utils::ReserveChildren(*pic, 1);
   }
   depthCache = calcDepth();
 }
@@ -116,9 +118,9 @@ void Tile::blink() {
   for (double a : {0.4, 0.0, 0.4, 0.0}) flashes->append(Motion::to(blinkPic, 0.2, Vars().set("alpha", a)));
 }
 
-void Tile::markAsBest() {
+void Tile::markAsBest(std::shared_ptr<ZuImage> marker) {
   if (!pic) return;
-  best = Utils::CreateCenteredImage(prefix + "best");
+  best = marker ? std::move(marker) : Utils::CreateCenteredImage(prefix + "best");
   pic->addChild(best);
 }
 

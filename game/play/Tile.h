@@ -44,7 +44,8 @@ class Tile : public ZuGameObject {
   virtual void hide(double delay);
   virtual bool isHidding() const { return hidding; }
   virtual void blink();
-  virtual void markAsBest();
+  // `marker`: the best-score picture made ahead by the run; made here when null.
+  virtual void markAsBest(std::shared_ptr<ZuImage> marker = nullptr);
   virtual bool isBonus() const { return pic == nullptr; }
   void updateLogic(double dt) override;
   // A dead tile lets go of its neighbours, so that they can be taken again too.
