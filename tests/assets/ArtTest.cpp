@@ -100,6 +100,29 @@ TEST(ArtTest, PicturesFitWhereTheGameDrawsThem) {
   for (int id = 0; id < 36; ++id) EXPECT_LE(size("human_" + std::to_string(id) + "_2").height, 160) << id;
 }
 
+TEST(ArtTest, TitleLeavesTheQuestionButtonItsCorner) {
+  // The menu centres the title at (350, 130) and the "?" button at (630, 40); no pixel may be ink in both.
+  ArtBundle one = loadScale(1);
+  const auto& title = one.pictures().at("title");
+  const auto& button = one.pictures().at("button_question");
+  const std::vector<unsigned char> titleRgba = testsupport::pictureRgba(title), buttonRgba = testsupport::pictureRgba(button);
+  ASSERT_FALSE(titleRgba.empty());
+  ASSERT_FALSE(buttonRgba.empty());
+  const int titleLeft = 350 - int(title.width) / 2, titleTop = 130 - int(title.height) / 2;
+  const int buttonLeft = 630 - int(button.width) / 2, buttonTop = 40 - int(button.height) / 2;
+  int shared = 0;
+  for (int y = 0; y < int(button.height); ++y) {
+    for (int x = 0; x < int(button.width); ++x) {
+      const int tx = buttonLeft + x - titleLeft, ty = buttonTop + y - titleTop;
+      if (tx < 0 || ty < 0 || tx >= int(title.width) || ty >= int(title.height)) continue;
+      if (buttonRgba[size_t(y * int(button.width) + x) * 4 + 3] > 32 &&
+          titleRgba[size_t(ty * int(title.width) + tx) * 4 + 3] > 32)
+        ++shared;
+    }
+  }
+  EXPECT_EQ(shared, 0) << "pixels where the title and the \"?\" button overlap";
+}
+
 TEST(ArtTest, LaunchPictureIsBuiltIn) {
   int w = 0, h = 0;
   ASSERT_TRUE(testsupport::pngSize(kBundle + "embedded/preload.png", w, h));

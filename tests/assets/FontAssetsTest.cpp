@@ -1,9 +1,11 @@
 // The generated bitmap fonts: every text the game shows has its glyphs, the scale-2 description is
 // the scale-1 one with every measure doubled, and the textures match their descriptions.
+#include "tests/support/ArtBundle.h"
 #include "tests/support/BitmapFontFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -29,17 +31,17 @@ const std::vector<std::string> kTexts = {
     // TAP_TO_CONTINUE
     "tap to continue", "toca para continuar", "appuyez pour continuer", "продолжить",
     // TAP_TO_SKIP
-    "tap to skip", "toca para passar à frente", "appuyez pour passer", "пропусить",
+    "tap to skip", "toca para passar à frente", "appuyez pour passer", "пропустить",
     // TAP_TO_RESTART
     "tap to restart", "toca para recomeçar", "appuyez pour\nrecommencer !", "начать заново",
     // PAUSED
     "paused", "pausa", "pause", "пауза",
     // WRONG_TAP
-    "wrong tap!", "toque errado!", "mauvais coté !", "неверный тап!",
+    "wrong tap!", "toque errado!", "mauvais côté !", "неверный тап!",
     // BEST_SCORE
     "best score", "melhor pontuação", "meilleur score", "лучший счет",
     // RATE_US
-    "like the game?\nrate us!", "gostas do jogo? dá-nos o teu voto!", "vous aimez le jeu ?\nnotez le !",
+    "like the game?\nrate us!", "gostas do jogo? dá-nos o teu voto!", "vous aimez le jeu ?\nnotez-le !",
     "нравится игра? проголосуйте за нас!",
     // SHARE_US
     "wow! perfect score.\nwant to share?", "excelente pontuação! queres partilhar?",
@@ -201,3 +203,100 @@ TEST(BitmapFontCoverage, DigitFontHasEveryDigitAndTheSignsBesideNumbers) {
 }
 
 } // namespace
+
+namespace {
+
+// A font's texture as one picture, for reading its pixels.
+testsupport::BundlePicture wholeTexture(const std::string& path) {
+  testsupport::BundlePicture p;
+  p.texture = path;
+  int w = 0, h = 0;
+  testsupport::pngSize(path, w, h);
+  p.width = p.regionWidth = w;
+  p.height = p.regionHeight = h;
+  return p;
+}
+
+// Where a one-line text's glyphs reach at `size`: across from its pen's start, and up and down from the
+// middle of its line.
+struct Extent {
+  double left = 0, right = 0, top = 0, bottom = 0;
+};
+
+Extent extentOf(const BitmapFontFile& font, const std::string& text, double size) {
+  const double k = size / std::stod(font.info.at("size"));
+  std::map<int, const BitmapFontFile::Attributes*> chars;
+  for (const auto& c : font.chars) chars[std::stoi(c.at("id"))] = &c;
+  std::map<std::pair<int, int>, int> kernings;
+  for (const auto& kp : font.kernings) kernings[{std::stoi(kp.at("first")), std::stoi(kp.at("second"))}] = std::stoi(kp.at("amount"));
+  double x = 0, left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+  int previous = -1;
+  for (int cp : codePoints(text)) {
+    const auto& c = *chars.at(cp);
+    if (auto kp = kernings.find({previous, cp}); kp != kernings.end()) x += kp->second;
+    if (std::stoi(c.at("width")) > 0) {
+      left = std::min(left, x + std::stoi(c.at("xoffset")));
+      right = std::max(right, x + std::stoi(c.at("xoffset")) + std::stoi(c.at("width")));
+      top = std::min(top, double(std::stoi(c.at("yoffset"))));
+      bottom = std::max(bottom, double(std::stoi(c.at("yoffset")) + std::stoi(c.at("height"))));
+    }
+    x += std::stoi(c.at("xadvance"));
+    previous = cp;
+  }
+  // A label centres its line box, one line height tall, on its position.
+  const double middle = std::stod(font.common.at("lineHeight")) / 2;
+  return {left * k, right * k, (top - middle) * k, (bottom - middle) * k};
+}
+
+TEST(BitmapFontLook, LightTextHasADarkBorderAndShadow) {
+  // Text is drawn white (tinted) over any sky, clouds included: the outermost inked pixel of every glyph row
+  // seen from the left, and of every glyph column seen from below, must be dark, and there must be white ink.
+  const std::pair<const char*, const char*> scales[] = {{"fonts_1/", "_font_small.xml"}, {"fonts_2/", "_font_big.xml"}};
+  for (const auto& [folder, suffix] : scales) {
+    for (const char* name : {"text", "digits"}) {
+      SCOPED_TRACE(std::string(folder) + name);
+      BitmapFontFile font = loadFont(name + std::string(suffix));
+      const auto texture = wholeTexture(kBundle + folder + name + ".png");
+      const int w = int(texture.width);
+      const std::vector<unsigned char> rgba = testsupport::pictureRgba(texture);
+      ASSERT_FALSE(rgba.empty());
+      auto pixel = [&](int x, int y) { return &rgba[(std::size_t(y) * w + x) * 4]; };
+      auto inked = [&](int x, int y) { return pixel(x, y)[3] >= 160; };
+      auto light = [&](int x, int y) { return (pixel(x, y)[0] * 3 + pixel(x, y)[1] * 6 + pixel(x, y)[2]) / 10 > 120; };
+      int lightEdges = 0, whiteInk = 0;
+      for (const auto& c : font.chars) {
+        const int x0 = std::stoi(c.at("x")), y0 = std::stoi(c.at("y"));
+        const int x1 = x0 + std::stoi(c.at("width")), y1 = y0 + std::stoi(c.at("height"));
+        for (int y = y0; y < y1; ++y) {
+          int x = x0;
+          while (x < x1 && !inked(x, y)) ++x;
+          lightEdges += x < x1 && light(x, y);
+        }
+        for (int x = x0; x < x1; ++x) {
+          int y = y1 - 1;
+          while (y >= y0 && !inked(x, y)) --y;
+          lightEdges += y >= y0 && light(x, y);
+          for (y = y0; y < y1; ++y) whiteInk += pixel(x, y)[3] == 255 && pixel(x, y)[0] == 255 && pixel(x, y)[2] == 255;
+        }
+      }
+      EXPECT_EQ(lightEdges, 0) << "glyph edges without a dark border";
+      EXPECT_GT(whiteInk, 0) << "no white ink to tint";
+    }
+  }
+}
+
+TEST(BitmapFontLook, TextsKeepClearOfWhatTheScreensPutBesideThem) {
+  BitmapFontFile text = loadFont("text_font_small.xml");
+  BitmapFontFile digits = loadFont("digits_font_small.xml");
+  testsupport::ArtBundle art({kBundle + "art_1"});
+  // The selection writes "selected" at size 40 across its card.
+  const Extent sign = extentOf(text, "selected", 40);
+  EXPECT_LE(sign.right - sign.left, art.pictures().at("char_button_back").width - 8);
+  // The end of a run shows the score (size 130, centred at y 100, its shadow copy 10 lower) over
+  // "best score: N" (size 50, at y 175).
+  const Extent score = extentOf(digits, "0123456789", 130);
+  const Extent best = extentOf(text, "best score: 0123456789", 50);
+  EXPECT_LT(100 + score.bottom + 10, 175 + best.top);
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 
 #pragma GCC diagnostic push
@@ -23,6 +25,25 @@ bool pngSize(const std::string& path, int& width, int& height) {
   return stbi_info(path.c_str(), &width, &height, &channels) == 1;
 }
 
+std::vector<unsigned char> pictureRgba(const BundlePicture& picture) {
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load(picture.texture.c_str(), &w, &h, &channels, 4);
+  if (!pixels) return {};
+  const int frameW = static_cast<int>(picture.width), frameH = static_cast<int>(picture.height);
+  std::vector<unsigned char> rgba(static_cast<std::size_t>(frameW * frameH) * 4, 0);
+  for (int y = 0; y < picture.regionHeight; ++y) {
+    for (int x = 0; x < picture.regionWidth; ++x) {
+      const int fx = picture.offsetX + x, fy = picture.offsetY + y;
+      const int tx = picture.regionX + x, ty = picture.regionY + y;
+      if (fx >= frameW || fy >= frameH || tx >= w || ty >= h) continue;
+      std::copy_n(pixels + (static_cast<std::size_t>(ty) * w + tx) * 4, 4,
+                  rgba.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(fy) * frameW + fx) * 4));
+    }
+  }
+  stbi_image_free(pixels);
+  return rgba;
+}
+
 }  // namespace testsupport
 #pragma GCC diagnostic pop
 
@@ -37,11 +58,11 @@ ArtBundle::ArtBundle(const std::vector<std::string>& folders) {
     for (const auto& entry : fs::directory_iterator(folder)) {
       if (entry.path().extension() == ".png") {
         BundlePicture p;
-        p.source = entry.path().string();
+        p.source = p.texture = entry.path().string();
         int w = 0, h = 0;
         if (!pngSize(p.source, w, h)) mErrors.push_back("not a PNG: " + p.source);
-        p.width = w;
-        p.height = h;
+        p.width = p.regionWidth = w;
+        p.height = p.regionHeight = h;
         add(entry.path().stem().string(), p);
       } else if (entry.path().extension() == ".xml") {
         atlases.push_back(entry.path());
@@ -65,8 +86,13 @@ ArtBundle::ArtBundle(const std::vector<std::string>& folders) {
     for (pugi::xml_node sub : root.children("SubTexture")) {
       BundlePicture p;
       p.source = path.string();
+      p.texture = image.string();
       double x = sub.attribute("x").as_double(), y = sub.attribute("y").as_double();
       double w = sub.attribute("width").as_double(), h = sub.attribute("height").as_double();
+      p.regionX = static_cast<int>(x);
+      p.regionY = static_cast<int>(y);
+      p.regionWidth = static_cast<int>(w);
+      p.regionHeight = static_cast<int>(h);
       if (x < 0 || y < 0 || x + w > tw || y + h > th)
         mErrors.push_back(std::string("region outside its texture: ") + sub.attribute("name").as_string());
       p.width = w;
@@ -75,6 +101,8 @@ ArtBundle::ArtBundle(const std::vector<std::string>& folders) {
         double fx = sub.attribute("frameX").as_double(), fy = sub.attribute("frameY").as_double();
         p.width = sub.attribute("frameWidth").as_double();
         p.height = sub.attribute("frameHeight").as_double();
+        p.offsetX = static_cast<int>(-fx);
+        p.offsetY = static_cast<int>(-fy);
         if (fx > 0 || fy > 0 || -fx + w > p.width || -fy + h > p.height)
           mErrors.push_back(std::string("frame does not hold its region: ") + sub.attribute("name").as_string());
       }

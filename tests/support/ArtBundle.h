@@ -11,7 +11,14 @@ struct BundlePicture {
   std::string source;  // the file that holds it
   double width = 0;    // pixels of the picture (its frame when it has one)
   double height = 0;
+  std::string texture;  // the PNG that holds its pixels
+  int regionX = 0, regionY = 0, regionWidth = 0, regionHeight = 0;  // where, in that PNG
+  int offsetX = 0, offsetY = 0;  // where the region lies in the picture's frame
 };
+
+// The picture's straight RGBA pixels, row by row over its whole frame (clear outside its region); empty when
+// its texture cannot be read.
+std::vector<unsigned char> pictureRgba(const BundlePicture& picture);
 
 class ArtBundle {
  public:

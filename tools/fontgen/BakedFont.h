@@ -35,6 +35,7 @@ struct BakedFont {
     int textureWidth = 0;
     int textureHeight = 0;
     int padding = 0;
+    unsigned rimColor = 0; // colour of the glyphs' dark border, where they have one
     std::vector<BakedGlyph> glyphs;
     std::vector<BakedKerning> kernings;
     std::vector<int> missing; // asked for, but the outline font has no glyph

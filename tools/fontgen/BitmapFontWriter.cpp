@@ -2,6 +2,8 @@
 
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 
@@ -39,11 +41,20 @@ void BitmapFontWriter::writeDescription(const BakedFont& font, int k, const std:
 void BitmapFontWriter::writeTexture(const BakedFont& font, int k, const std::string& path) {
     const int width = font.textureWidth * k;
     const int height = font.textureHeight * k;
-    // White everywhere, the glyphs only in alpha: the game tints text through the vertex colour,
-    // and white under transparent pixels keeps filtered edges from darkening.
-    std::vector<unsigned char> rgba(static_cast<std::size_t>(width * height * 4), 255);
-    for (std::size_t i = 3; i < rgba.size(); i += 4) {
-        rgba[i] = 0;
+    // White ink, carried in alpha: the game tints text through the vertex colour. A glyph's border is
+    // dark and stays dark under any tint. Clear pixels take the border's colour (white without one) so
+    // that filtered edges do not bleed another colour.
+    const unsigned char rimRgb[3] = {static_cast<unsigned char>(font.rimColor >> 16),
+                                     static_cast<unsigned char>(font.rimColor >> 8), static_cast<unsigned char>(font.rimColor)};
+    bool anyRim = false;
+    for (const auto& g : font.glyphs) {
+        anyRim = anyRim || !g.large.rim.empty();
+    }
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(width * height * 4), 0);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) {
+            rgba[i + c] = anyRim ? rimRgb[c] : 255;
+        }
     }
     for (const auto& g : font.glyphs) {
         if (g.width == 0 || g.height == 0) {
@@ -52,8 +63,19 @@ void BitmapFontWriter::writeTexture(const BakedFont& font, int k, const std::str
         AlphaBitmap bitmap = k == 2 ? g.large : g.large.halved();
         for (int y = 0; y < bitmap.height; ++y) {
             for (int x = 0; x < bitmap.width; ++x) {
-                std::size_t at = static_cast<std::size_t>(((g.y * k + y) * width + (g.x * k + x)) * 4 + 3);
-                rgba[at] = bitmap.at(x, y);
+                auto* px = &rgba[static_cast<std::size_t>(((g.y * k + y) * width + (g.x * k + x)) * 4)];
+                // White ink over the border, both straight (not premultiplied) colours.
+                const double ink = bitmap.at(x, y) / 255.0;
+                const double rim = bitmap.rim.empty() ? 0.0 : std::max(ink, bitmap.rimAt(x, y) / 255.0);
+                const double alpha = ink + rim * (1 - ink);
+                if (alpha <= 0) {
+                    continue;
+                }
+                for (int c = 0; c < 3; ++c) {
+                    const double value = (255.0 * ink + rimRgb[c] * rim * (1 - ink)) / alpha;
+                    px[c] = static_cast<unsigned char>(std::lround(value));
+                }
+                px[3] = static_cast<unsigned char>(std::lround(alpha * 255.0));
             }
         }
     }

@@ -15,13 +15,18 @@ BakedFont FontBaker::bake(const FontRecipe& recipe, const TrueTypeFont& font) {
     baked.texture = recipe.texture;
     baked.size = recipe.size;
     baked.padding = recipe.padding;
+    baked.rimColor = recipe.rimColor;
 
-    const double scale1 = font.scaleForEm(static_cast<float>(recipe.size));
-    const float scale2 = font.scaleForEm(static_cast<float>(recipe.size * 2));
+    // The line keeps the recipe's size; the glyphs may be drawn smaller, centred in it.
+    const double lineScale = font.scaleForEm(static_cast<float>(recipe.size));
+    const int glyphSize = recipe.glyphSize > 0 ? recipe.glyphSize : recipe.size;
+    const double scale1 = font.scaleForEm(static_cast<float>(glyphSize));
+    const float scale2 = font.scaleForEm(static_cast<float>(glyphSize * 2));
     int ascent = 0, descent = 0, lineGap = 0;
     font.verticalMetrics(ascent, descent, lineGap);
-    baked.base = static_cast<int>(std::lround(ascent * scale1));
-    baked.lineHeight = static_cast<int>(std::lround((ascent - descent + lineGap) * scale1 * recipe.lineSpacing));
+    const int fontLine = ascent - descent + lineGap;
+    baked.base = static_cast<int>(std::lround(ascent * scale1 + fontLine * (lineScale - scale1) / 2)) - recipe.raise;
+    baked.lineHeight = static_cast<int>(std::lround(fontLine * lineScale * recipe.lineSpacing));
 
     std::vector<int> present;
     for (int c : recipe.characters) {
@@ -34,12 +39,15 @@ BakedFont FontBaker::bake(const FontRecipe& recipe, const TrueTypeFont& font) {
     for (int c : present) {
         BakedGlyph g;
         g.id = c;
-        g.large = font.render(c, scale2, static_cast<float>(2.0 * recipe.bold));
+        g.large = font.render(c, scale2, static_cast<float>(2.0 * recipe.bold), static_cast<float>(2.0 * recipe.rim),
+                              2 * recipe.rimDrop);
         g.width = g.large.width / 2;
         g.height = g.large.height / 2;
         g.xoffset = g.large.originX / 2;
         g.yoffset = baked.base + g.large.originY / 2;
-        g.xadvance = static_cast<int>(std::lround(font.advance(c) * scale1 + 2.0 * recipe.bold + recipe.tracking));
+        // Half the rim's width again: the font's own side bearings hold the other half, so a glyph's
+        // border stays off the ink of the glyph before it.
+        g.xadvance = static_cast<int>(std::lround(font.advance(c) * scale1 + 2.0 * recipe.bold + recipe.rim / 2 + recipe.tracking));
         baked.glyphs.push_back(std::move(g));
     }
     for (int first : present) {

@@ -60,18 +60,24 @@ FontRecipe FontRecipe::load(const std::string& path) {
         else if (key == "description") recipe.description = value;
         else if (key == "source") recipe.source = value;
         else if (key == "size") recipe.size = std::stoi(value);
+        else if (key == "glyph_size") recipe.glyphSize = std::stoi(value);
+        else if (key == "raise") recipe.raise = std::stoi(value);
         else if (key == "bold") recipe.bold = std::stod(value);
         else if (key == "tracking") recipe.tracking = std::stod(value);
         else if (key == "line_spacing") recipe.lineSpacing = std::stod(value);
         else if (key == "padding") recipe.padding = std::stoi(value);
         else if (key == "min_kerning") recipe.minKerning = std::stoi(value);
+        else if (key == "rim") recipe.rim = std::stod(value);
+        else if (key == "rim_drop") recipe.rimDrop = std::stoi(value);
+        else if (key == "rim_color") recipe.rimColor = static_cast<unsigned>(std::stoul(value, nullptr, 16));
         else if (key == "characters") addCharacters(value, recipe.characters);
         else throw std::runtime_error("unknown key " + key);
     }
     std::sort(recipe.characters.begin(), recipe.characters.end());
     recipe.characters.erase(std::unique(recipe.characters.begin(), recipe.characters.end()), recipe.characters.end());
-    if (recipe.face.empty() || recipe.texture.empty() || recipe.description.empty() || recipe.source.empty() || recipe.size <= 0) {
-        throw std::runtime_error("recipe needs face, texture, description, source and size: " + path);
+    if (recipe.face.empty() || recipe.texture.empty() || recipe.description.empty() || recipe.source.empty() || recipe.size <= 0 ||
+        recipe.glyphSize < 0 || recipe.rim < 0 || recipe.rimDrop < 0) {
+        throw std::runtime_error("recipe needs face, texture, description, source, size, and no negative glyph size or rim: " + path);
     }
     return recipe;
 }

@@ -58,11 +58,11 @@ int ceilEven(int v) { return v + (((v % 2) + 2) % 2); }
 
 } // namespace
 
-AlphaBitmap TrueTypeFont::render(int codepoint, float scale, float dilate) const {
+AlphaBitmap TrueTypeFont::render(int codepoint, float scale, float dilate, float rim, int drop) const {
     AlphaBitmap out;
     int glyph = stbtt_FindGlyphIndex(&mInfo->font, codepoint);
-    // The field must reach past the grown outline, or everything around it would count as ink.
-    const float reach = dilate + 4.0f;
+    // The field must reach past the grown outline and its rim, or everything around them would count as ink.
+    const float reach = dilate + rim + 4.0f;
     const float pixelDistScale = 127.0f / reach;
     int padding = static_cast<int>(std::ceil(reach));
     int w = 0;
@@ -73,15 +73,31 @@ AlphaBitmap TrueTypeFont::render(int codepoint, float scale, float dilate) const
     if (sdf == nullptr) {
         return out; // no outline: a blank such as the space
     }
-    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(w * h));
-    int minX = w, minY = h, maxX = -1, maxY = -1;
-    for (int y = 0; y < h; ++y) {
+    const bool withRim = rim > 0 || drop > 0;
+    // Coverage of the glyph grown by `grow`, at field pixel (x, y); nothing outside the field.
+    auto coverage = [&](int x, int y, float grow) -> float {
+        if (x < 0 || x >= w || y < 0 || y >= h) {
+            return 0.0f;
+        }
+        float inside = (static_cast<float>(sdf[y * w + x]) - 128.0f) / pixelDistScale;
+        return std::clamp(inside + grow + 0.5f, 0.0f, 1.0f);
+    };
+    // The rim reaches `drop` pixels further down than the field, where it shows as a shadow.
+    const int fieldH = h + (withRim ? drop : 0);
+    std::vector<std::uint8_t> fill(static_cast<std::size_t>(w * fieldH));
+    std::vector<std::uint8_t> edge(withRim ? fill.size() : 0);
+    int minX = w, minY = fieldH, maxX = -1, maxY = -1;
+    for (int y = 0; y < fieldH; ++y) {
         for (int x = 0; x < w; ++x) {
-            float inside = (static_cast<float>(sdf[y * w + x]) - 128.0f) / pixelDistScale;
-            float a = std::clamp(inside + dilate + 0.5f, 0.0f, 1.0f);
-            auto v = static_cast<std::uint8_t>(std::lround(a * 255.0f));
-            alpha[static_cast<std::size_t>(y * w + x)] = v;
-            if (v != 0) {
+            auto at = static_cast<std::size_t>(y * w + x);
+            fill[at] = static_cast<std::uint8_t>(std::lround(coverage(x, y, dilate) * 255.0f));
+            bool ink = fill[at] != 0;
+            if (withRim) {
+                float e = std::max(coverage(x, y, dilate + rim), coverage(x, y - drop, dilate + rim));
+                edge[at] = static_cast<std::uint8_t>(std::lround(e * 255.0f));
+                ink = ink || edge[at] != 0;
+            }
+            if (ink) {
                 minX = std::min(minX, x);
                 maxX = std::max(maxX, x);
                 minY = std::min(minY, y);
@@ -102,12 +118,20 @@ AlphaBitmap TrueTypeFont::render(int codepoint, float scale, float dilate) const
     out.width = right - left;
     out.height = bottom - top;
     out.pixels.assign(static_cast<std::size_t>(out.width * out.height), 0);
+    if (withRim) {
+        out.rim.assign(out.pixels.size(), 0);
+    }
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
             int sx = x - xoff;
             int sy = y - yoff;
-            if (sx >= 0 && sx < w && sy >= 0 && sy < h) {
-                out.pixels[static_cast<std::size_t>((y - top) * out.width + (x - left))] = alpha[static_cast<std::size_t>(sy * w + sx)];
+            if (sx >= 0 && sx < w && sy >= 0 && sy < fieldH) {
+                auto to = static_cast<std::size_t>((y - top) * out.width + (x - left));
+                auto from = static_cast<std::size_t>(sy * w + sx);
+                out.pixels[to] = fill[from];
+                if (withRim) {
+                    out.rim[to] = edge[from];
+                }
             }
         }
     }

@@ -26,8 +26,9 @@ public:
 
     // Renders the glyph at `scale`, grown by `dilate` pixels on every side (which also rounds its
     // corners), antialiased from a distance field. The result is trimmed to its ink and then widened
-    // so that its origin and size are even, ready to be halved exactly.
-    AlphaBitmap render(int codepoint, float scale, float dilate) const;
+    // so that its origin and size are even, ready to be halved exactly. A `rim` or `drop` also gives
+    // the coverage of a border `rim` pixels wide around the grown glyph, repeated `drop` pixels lower.
+    AlphaBitmap render(int codepoint, float scale, float dilate, float rim = 0, int drop = 0) const;
 
 private:
     std::vector<unsigned char> mData;

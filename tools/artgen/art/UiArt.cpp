@@ -18,16 +18,21 @@ const Rgba kInk = hex(0x2a2148);  // the dark rim used all over the art
 using Draw = std::function<void(Painter&)>;
 using Icon = std::function<Shape(Vec2 c, double s)>;  // an icon centred on c, s = size of its 100-unit box
 
-Picture vector(const std::string& key, int w, int h, Draw draw, const std::string& atlas = kAtlas) {
+// `finish` draws over the painted picture at the scale of its pixels (other pictures placed on it).
+Picture vector(const std::string& key, int w, int h, Draw draw,
+               std::function<void(Image&, int scale)> finish = nullptr) {
   Picture p;
   p.key = key;
-  p.atlas = atlas;
+  p.atlas = kAtlas;
   p.width = w;
   p.height = h;
-  p.render = [w, h, draw](int scale) {
+  p.render = [w, h, draw, finish](int scale) {
     Image img(w * scale, h * scale);
-    Painter painter(img, scale);
-    draw(painter);
+    {
+      Painter painter(img, scale);
+      draw(painter);
+    }
+    if (finish) finish(img, scale);
     return img;
   };
   return p;
@@ -213,12 +218,15 @@ Picture voxelItem(const std::string& key, int w, int h, const std::string& text,
   return item;
 }
 
-// Value 1: a round gold coin with a raised centre, standing on its edge; its faces lie along the cells,
-// which keeps them smooth.
+// Value 1: a round gold coin with a raised centre, facing the player as the gems do, so that it reads
+// as the same coin in the gold display and on the video button.
 Picture goldCoin() {
-  return voxelItem("coin", 46, 46,
-                   "voxel 2.3\ncolor gold ffc634\ncolor rim e08a10\ncolor boss fff0a0\n"
-                   "cyly rim 0 10 -1.2 1.2 9.6 9.6\ncyly gold 0 10 -1.7 1.7 7.4 7.4\ncyly boss 0 10 -2.2 2.2 3.6 3.6\n");
+  FacePlane f{{0, 0, 9}};
+  std::string text = "voxel 2.3\ncolor gold ffcb38\ncolor rim eba21a\ncolor boss fff0a0\n";
+  text += "disc rim " + f.at(0, 0) + " " + f.facing() + " 9.4 2.6\n";
+  text += "disc gold " + f.at(0, 0) + " " + f.facing() + " 7.4 3.6\n";
+  text += "disc boss " + f.at(0, 0) + " " + f.facing() + " 3.4 4.6\n";
+  return voxelItem("coin", 46, 46, text);
 }
 
 // Gems for the higher values: each its own colour and cut.
@@ -536,23 +544,24 @@ void addUiPictures(std::vector<Picture>& out, const std::string& assetsDir) {
   for (int down = 0; down < 2; ++down) {
     // A card in the buttons' manner: a raised face with a darker edge below, the ink rim, an inner light
     // line and a gloss, and a floor for the figure. Pressed, it sinks onto its edge.
-    out.push_back(vector(down ? "char_button_back_down" : "char_button_back", 170, 170, [down](Painter& p) {
+    out.push_back(vector(down ? "char_button_back_down" : "char_button_back", 184, 170, [down](Painter& p) {
       const Rgba base = hex(0x6f8cff);
       double sink = down ? 5 : 0;
-      Shape edge = Shape::rect(8, 12, 162, 164, 26);
-      Shape card = Shape::rect(8, 6 + sink, 162, 158 + sink, 26);
-      p.fillSoft(Shape::rect(12, 20, 158, 168, 26), hex(0x000000, 0.18f), 5);
+      Shape edge = Shape::rect(4, 12, 180, 164, 26);
+      Shape card = Shape::rect(4, 6 + sink, 180, 158 + sink, 26);
+      p.fillSoft(Shape::rect(8, 20, 176, 168, 26), hex(0x000000, 0.18f), 5);
       p.fill(edge, shade(base, 0.62f));
       p.fill(edge.stroked(2.5), kInk, 0.5f);
       Rgba face = down ? shade(base, 0.85f) : base;
       p.fill(card, Paint::vertical(6 + sink, tint(face, 0.45f), 158 + sink, shade(face, 0.95f)));
       p.fill(card.stroked(2.5), kInk, 0.5f);
-      p.fill(Shape::rect(13, 11 + sink, 157, 153 + sink, 21).stroked(2), hex(0xffffff, 0.45f));
-      p.fill(Shape::rect(22, 16 + sink, 148, 56 + sink, 20), hex(0xffffff, 0.18f));
+      p.fill(Shape::rect(9, 11 + sink, 175, 153 + sink, 21).stroked(2), hex(0xffffff, 0.45f));
+      p.fill(Shape::rect(18, 16 + sink, 166, 56 + sink, 20), hex(0xffffff, 0.18f));
       // The figure is centred on the card with its feet 12 points below the centre.
-      p.fill(Shape::ellipse({85, 99 + sink}, 46, 17), hex(0x1d2a5c, 0.22f));
+      p.fill(Shape::ellipse({92, 99 + sink}, 46, 17), hex(0x1d2a5c, 0.22f));
     }));
   }
+  const Picture coin = goldCoin();
   for (int down = 0; down < 2; ++down) {
     out.push_back(vector(down ? "free_coins_down" : "free_coins", 150, 100, [down](Painter& p) {
       double sink = down ? 3 : 0;
@@ -565,11 +574,10 @@ void addUiPictures(std::vector<Picture>& out, const std::string& assetsDir) {
       p.fill(Shape::polygon({{42, 35 + sink}, {60, 47 + sink}, {42, 59 + sink}}), hex(0xe84a98));
       p.fill(Shape::capsule({90, 47 + sink}, {102, 47 + sink}, 3) | Shape::capsule({96, 41 + sink}, {96, 53 + sink}, 3),
              hex(0xffffff));
-      Vec2 c{122, 47 + sink};
-      p.fill(Shape::circle({c.x, c.y + 2}, 15), hex(0xc77a12));
-      p.fill(Shape::circle(c, 15), Paint::vertical(c.y - 15, hex(0xfff07a), c.y + 15, hex(0xffb020)));
-      p.fill(Shape::star(c, 5, 7, 3, 0), hex(0xfff4b0));
-      p.fill(Shape::circle(c, 15).stroked(1.5), kInk, 0.6f);
+    }, [coin, down](Image& img, int scale) {
+      // The gold display's coin, at two thirds of its size.
+      Image small = coin.render(2 * scale).downsampled(3);
+      img.draw(small, 122 * scale - small.width() / 2, (47 + (down ? 3 : 0)) * scale - small.height() / 2);
     }));
   }
   out.push_back(vector("exclamation_mark", 48, 48, [](Painter& p) {
@@ -619,7 +627,8 @@ void addUiPictures(std::vector<Picture>& out, const std::string& assetsDir) {
     p.fillSoft(Shape::ellipse({28, 20}, 23, 16), hex(0x000000, 0.5f), 4);
   }));
   out.push_back(boostBolt());
-  out.push_back(vector("title", 600, 190, [](Painter& p) { drawTitle(p, {300, 88}, 560); }));
+  // Narrow and low enough in its frame to leave the corner above its last letter to the "?" button.
+  out.push_back(vector("title", 600, 190, [](Painter& p) { drawTitle(p, {300, 102}, 520); }));
 }
 
 }  // namespace artgen
