@@ -12,6 +12,7 @@
 #include "game/framework/ZuStateManager.h"
 #include "game/menus/MainState.h"
 #include "game/menus/SelectCharacterState2.h"
+#include "game/play/AddCoinEffect.h"
 #include "game/play/Cloud.h"
 #include "game/play/Hero.h"
 #include "game/play/PlayState.h"
@@ -22,7 +23,8 @@ namespace {
 
 // Pictures for a person judging the art against what lies behind it: the menu with a cloud behind
 // "tap to play", a run on each of the six skies with a cloud behind the score and the pig on the
-// track, the tutorial, and the selection with its "selected" sign.
+// track, the coin gains over each sky, the tutorial, the end of a run and the selection with its
+// "selected" sign.
 // Run by hand: DRIFTON_ART_SHOTS=folder [DRIFTON_ART_SIZE=360x640] game_menus_tests --gtest_also_run_disabled_tests
 // --gtest_filter=ArtShots.*
 class ArtShots {
@@ -103,6 +105,13 @@ TEST(ArtShots, DISABLED_Shoot) {
     shots.cloudAt(*play, play->tilesLayer, play->currentPrefix, 165, 758);
     shots.screens.frames(1);
     shots.shoot("run_sky_" + std::to_string(play->currentSetting));
+    // The coin-gain effects of the five values, in their colours, over this sky.
+    for (int value = 1; value <= 5; ++value) {
+      play->addGameObjectAtPos(play->makeCoinEffect(value), play->tilesLayerFront.get(),
+                               play->hero->x() + (value - 3) * 90, play->hero->y() - 50);
+    }
+    shots.screens.frames(20);
+    shots.shoot("coins_sky_" + std::to_string(play->currentSetting));
   }
   game::GameData::getInstance().setCurrenctRagdollID(0);
 
