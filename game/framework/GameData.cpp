@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "game/framework/Utils.h"
@@ -25,6 +26,11 @@ int storedCount(const platform::VariantMap& data, const std::string& key) {
   if (!std::isfinite(value) && value > 0) return std::numeric_limits<int>::max();
   if (!(value > 0)) return 0;
   return int(std::min(std::trunc(value), double(std::numeric_limits<int>::max())));
+}
+
+// A count moved by `delta`, added in 64 bits and kept within what the store reads back: 0..INT_MAX.
+int addedCount(int value, std::int64_t delta) {
+  return int(std::clamp<std::int64_t>(std::int64_t(value) + delta, 0, std::numeric_limits<int>::max()));
 }
 
 bool isCharacterId(double value) {
@@ -145,10 +151,12 @@ void GameData::unlockCharacter(int num) {
   save();
 }
 
+void GameData::addGold(int value) { gold = addedCount(gold, value); }
+
 void GameData::onEndGame(int score) {
   bestScore = std::max(score, bestScore);
-  scoreAllTime += score;
-  gamesPlayed += 1;
+  scoreAllTime = addedCount(scoreAllTime, score);
+  gamesPlayed = addedCount(gamesPlayed, 1);
   auto& achievements = AchievementsManager::getInstance();
   achievements.reportAchievementAction(AchievementsManager::ACTION_SCORE, score);
   achievements.reportAchievementAction(AchievementsManager::ACTION_SCORE_ALL_TIME, scoreAllTime);

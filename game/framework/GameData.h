@@ -29,7 +29,8 @@ class GameData {
 
   int getBestScore() const { return bestScore; }
   int getGold() const { return gold; }
-  void addGold(int value) { gold += value; }
+  // A negative value spends. Gold stays within 0..INT_MAX, as every count of the profile.
+  void addGold(int value);
   int getCurrentRagdollID() const { return currentCharacterID; }
   void setCurrenctRagdollID(int id) { currentCharacterID = id; }
   // Null outside 0..35.

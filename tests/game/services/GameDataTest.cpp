@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 
 #include "ServicesFixture.h"
+#include "game/framework/Constants.h"
 #include "game/framework/GameData.h"
 #include "game/framework/ZuSoundManager.h"
 #include "game/services/AchievementsManager.h"
@@ -148,6 +150,31 @@ TEST_F(GameDataTest, OnEndGameBooksTheRunAndReportsTheBestScore) {
   EXPECT_EQ(services->analytics->events[0].first, "gameplay session");
   EXPECT_EQ(services->analytics->events[0].second.get("score").toNumber(), 12);
   EXPECT_EQ(stored().mapPtr()->get("scoreAllTime").toNumber(), 112);  // saved on its own
+}
+
+TEST_F(GameDataTest, CountsStopAtTheLargestIntInsteadOfWrapping) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  writeProfileFile(R"({"scoreAllTime": 1e30, "gamesPlayed": 2147483647, "gold": 2147483640})");
+  profile().load();
+  services->gamesService->signedIn = true;
+  game::AchievementsManager::getInstance().init();
+
+  profile().addGold(game::Constants::VIDEO_REWARD);
+  profile().onEndGame(12);
+  auto saved = stored();
+  for (const char* key : {"gold", "scoreAllTime", "gamesPlayed"})
+    EXPECT_EQ(saved.mapPtr()->get(key).toNumber(), kMax) << key;
+  EXPECT_EQ(profile().getGold(), kMax);
+  EXPECT_EQ(profile().getScoreAllTime(), kMax);
+  EXPECT_EQ(profile().getGamesPlayed(), kMax);
+  // The total-score achievements see the capped total, not a wrapped negative one.
+  const auto sent = reports();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "reportAchievement ACHIEVEMENT_TOTAL_SCORE_50000 100"), sent.end());
+
+  // Spending more than there is leaves none, never a debt.
+  profile().addGold(-kMax);
+  profile().addGold(std::numeric_limits<int>::min());
+  EXPECT_EQ(profile().getGold(), 0);
 }
 
 TEST_F(GameDataTest, RatePromptAndUnlockRules) {
