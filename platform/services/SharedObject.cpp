@@ -59,9 +59,17 @@ std::shared_ptr<SharedObject> SharedObject::open(const fs::path& dataFolder, con
 SharedObject::SharedObject(fs::path file, bool failing) : mFile(std::move(file)), mFailing(failing) {}
 
 void SharedObject::load() {
+  AtomicFile::removeStaleTemporaries(mFile);
   std::error_code ec;
   if (!fs::exists(mFile, ec)) return;
-  const std::string bytes = AtomicFile::read(mFile);
+  std::string bytes;
+  try {
+    bytes = AtomicFile::read(mFile);
+  } catch (const OddFileError& e) {
+    // Left whole under another name, so no later flush replaces it; the store starts empty.
+    keepAside(mFile.filename().string() + " is " + e.kind() + ", not read");
+    return;
+  }
   Variant value;
   try {
     value = Json::parseBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -73,9 +81,12 @@ void SharedObject::load() {
     return;
   }
   // Keep the damaged file for whoever wants to look at it; the store starts empty.
+  keepAside(mFile.filename().string() + " could not be read");
+}
+
+void SharedObject::keepAside(const std::string& reason) {
   const fs::path aside = AtomicFile::keepAside(mFile);
-  trace("[Store] " + mFile.filename().string() + " could not be read; kept as " + aside.filename().string() +
-        ", starting empty");
+  trace("[Store] " + reason + "; kept as " + aside.filename().string() + ", starting empty");
 }
 
 std::size_t SharedObject::size() const {

@@ -18,7 +18,9 @@ class SharedObject : public Object {
   // Opens the store `name` below `localPath` in the data folder of the registry (Services). Names
   // are letters, digits, '_', '-' and '.', not starting with '.'; path segments likewise. Throws
   // ArgumentError for another name or path, IllegalOperationError without a data folder. A file that
-  // does not parse is moved aside ("<name>.json.corrupt-N") and the store starts empty.
+  // does not parse, or that is no regular file of at most 16 MiB (a FIFO, a device, a folder, a link
+  // to one), is moved aside unread ("<name>.json.corrupt-N") and the store starts empty. Temporary
+  // files of flushes that a killed process left are removed.
   static std::shared_ptr<SharedObject> getLocal(const std::string& name, const std::string& localPath = "/");
   // The same below an explicit folder (tests, tools).
   static std::shared_ptr<SharedObject> open(const std::filesystem::path& dataFolder, const std::string& name,
@@ -41,6 +43,7 @@ class SharedObject : public Object {
  private:
   SharedObject(std::filesystem::path file, bool failing);
   void load();
+  void keepAside(const std::string& reason);
 
   std::filesystem::path mFile;
   bool mFailing;

@@ -1,7 +1,19 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "platform/Errors.h"
+#include "platform/Log.h"
 #include "platform/services/Services.h"
 #include "platform/services/AtomicFile.h"
 #include "platform/services/SharedObject.h"
@@ -12,6 +24,39 @@ using platform::services::Services;
 using platform::services::SharedObject;
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// Holds a FIFO's writing end with a store in it, so opening the FIFO to read never waits. Should a
+// reader wait for the end of the data anyway, the end comes when the test lets go, or after a minute
+// at most: a store that reads FIFOs then fails the test instead of hanging it.
+class FifoWriter {
+ public:
+  explicit FifoWriter(const fs::path& fifo) : mFd(::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)) {
+    const std::string store = R"({"gold": 5})";
+    EXPECT_EQ(::write(mFd, store.data(), store.size()), ssize_t(store.size()));
+    mCloser = std::thread([this] {
+      std::unique_lock<std::mutex> lock(mMutex);
+      mLetGo.wait_for(lock, std::chrono::minutes(1), [this] { return mDone; });
+      ::close(mFd);
+    });
+  }
+  ~FifoWriter() {
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mDone = true;
+    }
+    mLetGo.notify_one();
+    mCloser.join();
+  }
+
+ private:
+  int mFd;
+  std::mutex mMutex;
+  std::condition_variable mLetGo;
+  bool mDone = false;
+  std::thread mCloser;
+};
 
 class SharedObjectTest : public ::testing::Test {
  protected:
@@ -64,6 +109,87 @@ TEST_F(SharedObjectTest, UnreadableContentIsKeptAsideAndTheStoreStartsEmpty) {
   for (int n = 1; n <= 4; ++n)
     EXPECT_TRUE(std::filesystem::exists(folder.path() / ("stores/data.json.corrupt-" + std::to_string(n))));
   EXPECT_EQ(folder.read("stores/data.json.corrupt-1"), "{\"bestScore\": 4");
+}
+
+TEST_F(SharedObjectTest, OnlyRegularFilesOfBoundedSizeAreReadAndOthersAreKeptAsTheyAre) {
+  const fs::path stores = folder.path() / "stores";
+  fs::create_directories(stores);
+  constexpr auto kLimit = platform::services::AtomicFile::MAX_READ_BYTES;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* message;
+    fs::file_type kept;
+  } cases[] = {
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "fifo.json is a FIFO",
+       fs::file_type::fifo},
+      {"zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "zero.json is a device",
+       fs::file_type::symlink},
+      {"folder",
+       [](const fs::path& p) {
+         fs::create_directory(p);
+         std::ofstream(p / "inside") << "kept";
+       },
+       "folder.json is a folder", fs::file_type::directory},
+      // Whole JSON, so a store that read it would hold the gold.
+      {"huge",
+       [&](const fs::path& p) {
+         std::ofstream out(p, std::ios::binary);
+         out << R"({"gold": 5)" << std::string(kLimit - 10, ' ') << '}';
+       },
+       "huge.json is larger than 16 MiB", fs::file_type::regular},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = stores / (std::string(c.name) + ".json");
+    c.make(file);
+    std::vector<std::string> lines;
+    platform::Log::setSink([&](std::string_view line) { lines.emplace_back(line); });
+    std::shared_ptr<SharedObject> store;
+    {
+      std::optional<FifoWriter> writer;
+      if (fs::is_fifo(file)) writer.emplace(file);
+      store = SharedObject::getLocal(c.name);
+    }
+    platform::Log::setSink({});
+    EXPECT_EQ(store->size(), 0u) << c.name;
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("kept as " + std::string(c.name) + ".json.corrupt-1"), std::string::npos) << lines[0];
+
+    // Left as it was under the other name; the store's own name is free for the next flush.
+    const fs::path aside = stores / (std::string(c.name) + ".json.corrupt-1");
+    EXPECT_EQ(fs::symlink_status(aside).type(), c.kept) << c.name;
+    store->data().set("gold", 1);
+    store->flush();
+    EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular) << c.name;
+    EXPECT_EQ(SharedObject::getLocal(c.name)->data().get("gold").toNumber(), 1) << c.name;
+    EXPECT_EQ(fs::symlink_status(aside).type(), c.kept) << c.name;
+  }
+  EXPECT_EQ(fs::read_symlink(stores / "zero.json.corrupt-1"), "/dev/zero");
+  EXPECT_EQ(folder.read("stores/folder.json.corrupt-1/inside"), "kept");
+  EXPECT_EQ(fs::file_size(stores / "huge.json.corrupt-1"), kLimit + 1);
+}
+
+TEST_F(SharedObjectTest, OpeningRemovesTheTemporaryFilesOfKilledFlushesOnly) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone);
+  folder.write("stores/profile.json", R"({"gold": 3})");
+  const std::vector<std::string> removed = {"profile.json.tmp-" + dead};
+  const std::vector<std::string> kept = {
+      "profile.json.tmp-" + std::to_string(::getppid()),  // a live writer
+      "profile.json.tmp-" + std::to_string(::getpid()),   // this process's own
+      "profile.json.tmp-0" + dead, "profile.json.tmp-" + dead + "x", "profile.json.tmp-", "profile.json.tmp--1",
+      "data.json.tmp-" + dead,  // another store's: cleared when that one opens
+  };
+  for (const auto& name : removed) folder.write("stores/" + name, "partial");
+  for (const auto& name : kept) folder.write("stores/" + name, "partial");
+
+  EXPECT_EQ(SharedObject::getLocal("profile")->data().get("gold").toNumber(), 3);
+  for (const auto& name : removed) EXPECT_FALSE(fs::exists(folder.path() / "stores" / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(folder.path() / "stores" / name)) << name;
 }
 
 TEST_F(SharedObjectTest, AFlushStoppedBeforeItsRenameLeavesTheOldFileWhole) {
