@@ -56,6 +56,9 @@ void AdsManager::initAdService() {
     }
     listen(ads.rewardedVideoEvents(), platform::services::Ads::INCENTIVE_COMPLETED, &AdsManager::onRewardedAdsSuccess);
     listen(ads.rewardedVideoEvents(), platform::services::Ads::INCENTIVE_INCOMPLETE, &AdsManager::onRewardedAdsFailed);
+    // A video that closed or broke without its reward is over too: a completion after it pays nothing.
+    for (const char* end : {platform::services::Ads::HIDE, platform::services::Ads::FAILED, platform::services::Ads::ERROR})
+      listen(ads.rewardedVideoEvents(), end, &AdsManager::onRewardedVideoEnded);
     ads.fetchRewardedVideo();
     adsInit = true;
   } catch (const std::exception& e) {
@@ -194,6 +197,8 @@ void AdsManager::onRewardedAdsSuccess() {
     platform::trace(std::string("[Drifton] rewarded video: ") + e.what());
   }
 }
+
+void AdsManager::onRewardedVideoEnded() { rewardedShowing = false; }
 
 void AdsManager::onRewardedAdsFailed() {
   Utils::log("rewarded failed");

@@ -49,6 +49,7 @@ class AdsManager {
   void onFetchFailed();
   void onRewardedAdsSuccess();
   void onRewardedAdsFailed();
+  void onRewardedVideoEnded();
   void fetchNextVideo();
 
   int gamesBeforeFreeCoins = 0;

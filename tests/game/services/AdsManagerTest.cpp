@@ -90,6 +90,20 @@ TEST_F(AdsManagerTest, AWatchedVideoPaysTwentyGoldSavedAndAnInterruptedOneNothin
   EXPECT_TRUE(ads().canGiveFreeCoins());
 }
 
+TEST_F(AdsManagerTest, AVideoThatClosedOrBrokeLetsNoLaterCompletionPay) {
+  int callbacks = 0;
+  for (const char* end : {"hide", "failed", "error"}) {
+    ads().showMotivatedVideo([&] { ++callbacks; });
+    ASSERT_TRUE(ads().isRewardedVideoShowing());
+    services->ads->fireRewardedVideo("show");
+    services->ads->fireRewardedVideo(end);
+    EXPECT_FALSE(ads().isRewardedVideoShowing()) << end;
+    services->ads->fireRewardedVideo("incentive_completed");
+    EXPECT_EQ(GameData::getInstance().getGold(), 0) << end;
+    EXPECT_EQ(callbacks, 0) << end;
+  }
+}
+
 TEST_F(AdsManagerTest, NoVideoReadyShowsNothingAndFetches) {
   services->ads->rewardedAvailable = false;
   EXPECT_FALSE(ads().canGiveFreeCoins());
