@@ -1,5 +1,8 @@
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,10 +12,28 @@
 #include "platform/Json.h"
 #include "platform/services/SharedObject.h"
 
+namespace {
+
+// A folder in memory where the system has one: every flush still syncs, which costs nothing there, so
+// runs are not paced by a disk. The system's temporary folder otherwise.
+std::filesystem::path scratchFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  for (const std::string& candidate : {std::string("/dev/shm"), std::string(runtime ? runtime : ""),
+                                      std::filesystem::temp_directory_path().string()}) {
+    struct statfs info {};
+    if (!candidate.empty() && ::statfs(candidate.c_str(), &info) == 0 && info.f_type == TMPFS_MAGIC &&
+        ::access(candidate.c_str(), W_OK) == 0)
+      return candidate;
+  }
+  return std::filesystem::temp_directory_path();
+}
+
+}  // namespace
+
 // A key-value store's file as found on disk: opened, read, changed and written back.
 DRIFTON_FUZZ_TARGET(ProfileStore) {
   static const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("drifton-fuzz-store-" + std::to_string(getpid()));
+      scratchFolder() / ("drifton-fuzz-store-" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder / "stores");
   {
