@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "engine/animation/Motion.h"
 #include "game/framework/GameData.h"
@@ -172,12 +175,17 @@ TEST_F(PlayStateTest, SpawningBonusesBestMarkerAndFalls) {
   const int firstBonus = play->nextScoreToAddCoin;
   EXPECT_GE(firstBonus, 8);
   EXPECT_LE(firstBonus, 11);
-  int bestMarks = 0;
+  // The marker lies on the one tile where the best score is reached again.
+  std::vector<const game::Tile*> marked;
+  bool heroOnMarkerAtBest = false;
   while (play->score < firstBonus) {
     EXPECT_TRUE(std::none_of(play->tilesAmbient.begin(), play->tilesAmbient.end(),
                              [](const auto& t) { return t->isBonus(); }))
         << play->score;
-    for (const auto& t : play->tilesWay) bestMarks += t->best != nullptr;
+    for (const auto& t : play->tilesWay)
+      if (t->best && std::find(marked.begin(), marked.end(), t.get()) == marked.end()) marked.push_back(t.get());
+    if (play->score == 7 && marked.size() == 1)
+      heroOnMarkerAtBest = play->hero->xIndex == marked[0]->xIndex && play->hero->yIndex == marked[0]->yIndex;
     botTap(*play);
     frames(6);
     EXPECT_LE(play->tilesWay.size(), 10u);
@@ -185,7 +193,8 @@ TEST_F(PlayStateTest, SpawningBonusesBestMarkerAndFalls) {
       EXPECT_LE(play->curTileIndex, 4);
     }
   }
-  EXPECT_GT(bestMarks, 0) << "the tile of point 7 carries the best marker";
+  EXPECT_EQ(marked.size(), 1u);
+  EXPECT_TRUE(heroOnMarkerAtBest) << "the tile of point 7 carries the best marker";
   botTap(*play);
   EXPECT_TRUE(std::any_of(play->tilesAmbient.begin(), play->tilesAmbient.end(),
                           [](const auto& t) { return t->isBonus(); }));
@@ -215,14 +224,31 @@ TEST_F(PlayStateTest, QuestionButtonStartsTheTutorial) {
   EXPECT_EQ(tutorial->currentSetting, 0);
 }
 
-// A character id the profile should never hold does not reach the hero.
+// A character id the profile should never hold, or one still locked, does not reach the hero.
 TEST_F(PlayStateTest, UnknownCharacterShowsTheFirst) {
-  for (int id : {-1, 0, 35, 1000}) {
+  std::map<int, std::vector<std::shared_ptr<engine::textures::Texture>>> looks;
+  for (int character : {0, 35})
+    for (int d = 0; d < 4; ++d)
+      looks[character].push_back(addTexture("human_" + std::to_string(character) + "_" + std::to_string(d), 60, 90));
+  auto shown = [](const PlayState& play) {
+    std::vector<std::shared_ptr<engine::textures::Texture>> pictures;
+    for (const auto& pic : play.hero->pics) {
+      auto image = std::dynamic_pointer_cast<game::ZuImage>(pic->getChildAt(0));
+      pictures.push_back(image ? image->texture() : nullptr);
+    }
+    return pictures;
+  };
+  for (int id : {-1, 35, 36, 1000}) {
     game::GameData::getInstance().setCurrenctRagdollID(id);
     auto play = startRun(false);
-    EXPECT_EQ(play->hero->pics.size(), 4u);
+    EXPECT_EQ(shown(*play), looks[0]) << id;
     manager().changeState(nullptr);
   }
+  // Once unlocked, the same id is shown as itself.
+  game::GameData::getInstance().unlockCharacter(35);
+  game::GameData::getInstance().setCurrenctRagdollID(35);
+  auto play = startRun(false);
+  EXPECT_EQ(shown(*play), looks[35]);
 }
 
 }  // namespace
