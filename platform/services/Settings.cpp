@@ -1,11 +1,11 @@
 #include "platform/services/Settings.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/Errors.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/services/AtomicFile.h"
 
 namespace platform::services {
 
@@ -77,14 +77,22 @@ Settings Settings::load(const std::filesystem::path& file) {
   Settings s;
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return s;
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  try {
+    bytes = AtomicFile::read(file);
+  } catch (const OddFileError& e) {
+    // The game never writes this file: it stays as it is.
+    trace("[Settings] " + file.filename().string() + " is " + e.kind() + ", not read; defaults used");
+    return s;
+  } catch (const Error&) {
+    bytes.clear();
+  }
   Variant root;
   try {
     root = Json::parseBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   } catch (const Error&) {
   }
-  if (!in || !root.isMap()) {
+  if (!root.isMap()) {
     trace("[Settings] " + file.filename().string() + " could not be read; defaults used");
     return s;
   }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -7,6 +8,7 @@
 #include "platform/services/Settings.h"
 #include "platform/services/testing/RecordingServices.h"
 #include "platform/system/Capabilities.h"
+#include "tests/support/FifoWriter.h"
 #include "tests/support/TempFolder.h"
 
 using platform::services::LinkOpener;
@@ -46,6 +48,24 @@ TEST(SettingsTest, ValuesOverrideDefaultsAndUnusableOnesAreNamedWithoutTheirValu
 
   folder.write("settings.json", "{broken");
   EXPECT_EQ(Settings::load(folder.path() / "settings.json").adPublisherId, defaults.adPublisherId);
+}
+
+// A FIFO is never waited on: start-up goes on with the defaults, and the FIFO stays.
+TEST(SettingsTest, AFifoGivesTheDefaultsWithoutWaiting) {
+  testsupport::TempFolder folder;
+  const auto file = folder.path() / "settings.json";
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  std::vector<std::string> lines;
+  platform::Log::setSink([&](std::string_view line) { lines.emplace_back(line); });
+  Settings s;
+  {
+    testsupport::FifoWriter writer(file, R"({"language": "ru"})");
+    s = Settings::load(file);
+  }
+  platform::Log::setSink({});
+  EXPECT_EQ(s.language, Settings().language);
+  EXPECT_EQ(lines, std::vector<std::string>{"[Settings] settings.json is a FIFO, not read; defaults used"});
+  EXPECT_TRUE(std::filesystem::is_fifo(file));
 }
 
 TEST(LinkOpenerTest, OnlyPlainWebAddressesAreAccepted) {

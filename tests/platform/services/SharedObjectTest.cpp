@@ -1,22 +1,18 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "platform/services/Services.h"
 #include "platform/services/AtomicFile.h"
 #include "platform/services/SharedObject.h"
+#include "tests/support/FifoWriter.h"
 #include "tests/support/TempFolder.h"
 
 using platform::Variant;
@@ -26,37 +22,6 @@ using platform::services::SharedObject;
 namespace {
 
 namespace fs = std::filesystem;
-
-// Holds a FIFO's writing end with a store in it, so opening the FIFO to read never waits. Should a
-// reader wait for the end of the data anyway, the end comes when the test lets go, or after a minute
-// at most: a store that reads FIFOs then fails the test instead of hanging it.
-class FifoWriter {
- public:
-  explicit FifoWriter(const fs::path& fifo) : mFd(::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)) {
-    const std::string store = R"({"gold": 5})";
-    EXPECT_EQ(::write(mFd, store.data(), store.size()), ssize_t(store.size()));
-    mCloser = std::thread([this] {
-      std::unique_lock<std::mutex> lock(mMutex);
-      mLetGo.wait_for(lock, std::chrono::minutes(1), [this] { return mDone; });
-      ::close(mFd);
-    });
-  }
-  ~FifoWriter() {
-    {
-      std::lock_guard<std::mutex> lock(mMutex);
-      mDone = true;
-    }
-    mLetGo.notify_one();
-    mCloser.join();
-  }
-
- private:
-  int mFd;
-  std::mutex mMutex;
-  std::condition_variable mLetGo;
-  bool mDone = false;
-  std::thread mCloser;
-};
 
 class SharedObjectTest : public ::testing::Test {
  protected:
@@ -146,8 +111,8 @@ TEST_F(SharedObjectTest, OnlyRegularFilesOfBoundedSizeAreReadAndOthersAreKeptAsT
     platform::Log::setSink([&](std::string_view line) { lines.emplace_back(line); });
     std::shared_ptr<SharedObject> store;
     {
-      std::optional<FifoWriter> writer;
-      if (fs::is_fifo(file)) writer.emplace(file);
+      std::optional<testsupport::FifoWriter> writer;
+      if (fs::is_fifo(file)) writer.emplace(file, R"({"gold": 5})");
       store = SharedObject::getLocal(c.name);
     }
     platform::Log::setSink({});
