@@ -58,10 +58,18 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       if (cl.dataDir.empty()) { error = "--data-dir needs a folder"; return std::nullopt; }
     } else if (a == "--taps") {
       if (!value(cl.tapsFile)) return std::nullopt;
+    } else if (a == "--record-audio") {
+      if (!value(cl.recordAudio)) return std::nullopt;
+      if (cl.recordAudio.empty()) { error = "--record-audio needs a file name"; return std::nullopt; }
     } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;
     }
+  }
+  // The recording follows the fixed frame step, which only a headless run has.
+  if (!cl.recordAudio.empty() && !cl.headless) {
+    error = "--record-audio needs --headless";
+    return std::nullopt;
   }
   return cl;
 }
@@ -81,6 +89,8 @@ std::string CommandLine::usage() {
          "  --taps FILE        scripted taps, one per line: FRAME X Y (after frame FRAME, counted from\n"
          "                     1, a press and release at X, Y in window pixels) or FRAME back (the back\n"
          "                     key, Esc, after that frame); '#' starts a comment\n"
+         "  --record-audio FILE  with --headless: record what the mixer plays, 1/60 s of it per frame,\n"
+         "                     as a 16-bit stereo WAV file written when the program ends normally\n"
          "  --help             this text\n"
          "Debug lines go to standard error, prefixed \"trace: \".\n";
 }

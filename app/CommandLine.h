@@ -17,6 +17,7 @@ struct CommandLine {
   std::optional<std::uint32_t> seed;
   std::string dataDir;
   std::string tapsFile;
+  std::string recordAudio;  // WAV file of the mixer's output, headless only
 
   // Parses; on a bad argument returns nullopt and sets `error`.
   static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);

@@ -38,6 +38,7 @@ class Vandor {};
 #include "platform/display/Stage.h"
 #include "platform/display3D/Context3D.h"
 #include "platform/events/MouseEvent.h"
+#include "platform/media/AudioCapture.h"
 #include "platform/services/AtomicFile.h"
 #include "platform/services/Services.h"
 #include "platform/services/desktop/DesktopServices.h"
@@ -95,6 +96,8 @@ int Program::run() {
   std::string why;
   if (!cl.screenshot.empty() && !writable(cl.screenshot, why))
     return fail(2, "cannot write the screenshot to " + cl.screenshot + ": " + why);
+  if (!cl.recordAudio.empty() && !writable(cl.recordAudio, why))
+    return fail(2, "cannot write the recording to " + cl.recordAudio + ": " + why);
   TapScript taps;
   if (!cl.tapsFile.empty()) {
     try {
@@ -106,6 +109,7 @@ int Program::run() {
   if (!platform::NativeWindow::displayAvailable(cl.headless, why)) return fail(3, why);
   // A run without a window makes no sound either.
   if (cl.headless && !std::getenv("SDL_AUDIODRIVER")) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (!cl.recordAudio.empty()) platform::media::AudioCapture::start();
 
   std::filesystem::path dataFolder =
       cl.dataDir.empty() ? platform::services::desktop::DesktopServices::defaultDataFolder() : std::filesystem::path(cl.dataDir);
@@ -187,6 +191,10 @@ int Program::run() {
     }
     // A counted run ends as a closed window does.
     window.close();
+    if (!cl.recordAudio.empty()) {
+      platform::media::AudioCapture::writeWav(cl.recordAudio);
+      std::printf("drifton: audio recorded to %s\n", cl.recordAudio.c_str());
+    }
     if (!cl.screenshot.empty()) saveScreenshot(window, cl.screenshot);
     if (application.exitRequested()) code = application.exitCode();
 #if DRIFTON_HAS_GAME

@@ -379,7 +379,6 @@ void runsAndRestarts(Game& g) {
 
 int main() {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
   try {
     Game g;
     const char* only = std::getenv("PLAY_BENCH_ONLY");

@@ -19,6 +19,7 @@
 #include "platform/events/KeyboardEvent.h"
 #include "platform/events/MouseEvent.h"
 #include "platform/events/TouchEvent.h"
+#include "platform/media/AudioCapture.h"
 #include "platform/ui/Multitouch.h"
 
 namespace platform {
@@ -254,6 +255,8 @@ void NativeWindow::run(int frames, const std::function<void(int)>& afterFrame) {
     if (mOptions.headless) Clock::advanceFakeTime(1000.0 / 60.0);
     frame();
     if (afterFrame) afterFrame(done + 1);
+    // A headless run that listens hears one step's worth of the mix, with what this frame started.
+    if (mOptions.headless) media::AudioCapture::advance(1000.0 / 60.0);
     if (!mOptions.headless) {
       next += frameMs;
       const double wait = next - Clock::now();

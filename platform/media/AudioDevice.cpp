@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Log.h"
+#include "platform/media/SoundChannel.h"
 
 namespace platform::media {
 
@@ -47,12 +48,14 @@ bool AudioDevice::isOpen() { return state().open; }
 void AudioDevice::close() {
   State& s = state();
   if (!s.open) return;
-  Mix_HaltChannel(-1);
+  SoundChannel::haltAll();
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   s.open = false;
 }
+
+int AudioDevice::voicesPlaying() { return state().open ? Mix_Playing(-1) : 0; }
 
 int AudioDevice::frequency() { return state().frequency; }
 int AudioDevice::channels() { return state().channels; }

@@ -14,6 +14,8 @@ class AudioDevice {
   static bool isOpen();
   // Stops every sound and closes the device.
   static void close();
+  // How many voices are busy with a sound.
+  static int voicesPlaying();
   // The format that decoded sounds are converted to: samples per second, channels, bytes per sample.
   static int frequency();
   static int channels();

@@ -18,14 +18,18 @@ constexpr int kVoices = AudioDevice::VOICES;
 // Set from the mixer's thread when a voice ends; read and cleared on the main loop.
 std::array<std::atomic<bool>, kVoices> gFinished{};
 std::array<std::weak_ptr<SoundChannel>, kVoices> gOwners;
+// The samples each voice plays, held until it ends or is halted; released on the main loop only,
+// since freeing a chunk takes the mixer's lock.
+std::array<std::shared_ptr<void>, kVoices> gPlaying;
 std::uint32_t gPollTimer = 0;
 
 void onVoiceFinished(int voice) {
   if (voice >= 0 && voice < kVoices) gFinished[voice] = true;
 }
 
-bool anyOwner() {
-  return std::any_of(gOwners.begin(), gOwners.end(), [](const auto& w) { return !w.expired(); });
+bool anyVoiceHeld() {
+  return std::any_of(gOwners.begin(), gOwners.end(), [](const auto& w) { return !w.expired(); }) ||
+         std::any_of(gPlaying.begin(), gPlaying.end(), [](const auto& p) { return p != nullptr; });
 }
 
 void schedulePoll() {
@@ -33,24 +37,27 @@ void schedulePoll() {
   gPollTimer = setTimeout([] {
     gPollTimer = 0;
     SoundChannel::pollFinished();
-    if (anyOwner()) schedulePoll();
+    if (anyVoiceHeld()) schedulePoll();
   }, 20);
+}
+
+void halt(int voice) {
+  Mix_HaltChannel(voice);
+  gFinished[voice] = false;
+  gPlaying[voice].reset();
 }
 }  // namespace
 
 SoundChannel::SoundChannel(int voice, std::shared_ptr<void> keepAlive, double startMs)
-    : mVoice(voice), mKeepAlive(std::move(keepAlive)), mStartMs(startMs), mStartedAt(Clock::now()) {
+    : mVoice(voice), mStartMs(startMs), mStartedAt(Clock::now()) {
   Mix_ChannelFinished(onVoiceFinished);
-  if (voice >= 0 && voice < kVoices) gFinished[voice] = false;
-}
-
-SoundChannel::~SoundChannel() {
-  // A voice must not keep playing samples that are about to be freed.
-  if (!mStopped && mKeepAlive && AudioDevice::isOpen() && mVoice >= 0 && mVoice < kVoices) {
-    auto owner = gOwners[mVoice].lock();
-    if (!owner || owner.get() == this) Mix_HaltChannel(mVoice);
+  if (voice >= 0 && voice < kVoices) {
+    gFinished[voice] = false;
+    gPlaying[voice] = std::move(keepAlive);
   }
 }
+
+SoundChannel::~SoundChannel() = default;
 
 void SoundChannel::stop() {
   if (mStopped) return;
@@ -59,8 +66,7 @@ void SoundChannel::stop() {
     auto owner = gOwners[mVoice].lock();
     if (!owner || owner.get() == this) {
       gOwners[mVoice].reset();
-      Mix_HaltChannel(mVoice);
-      gFinished[mVoice] = false;
+      halt(mVoice);
     }
   }
 }
@@ -95,12 +101,22 @@ void SoundChannel::track(const std::shared_ptr<SoundChannel>& channel) {
 void SoundChannel::pollFinished() {
   for (int voice = 0; voice < kVoices; ++voice) {
     if (!gFinished[voice].exchange(false)) continue;
+    gPlaying[voice].reset();
     auto owner = gOwners[voice].lock();
     gOwners[voice].reset();
     if (!owner || owner->mStopped) continue;
     owner->mStopped = true;
     events::NativeEvent event(SOUND_COMPLETE);
     owner->dispatchEvent(event);
+  }
+}
+
+void SoundChannel::haltAll() {
+  for (int voice = 0; voice < kVoices; ++voice) {
+    if (auto owner = gOwners[voice].lock()) owner->mStopped = true;
+    gOwners[voice].reset();
+    if (AudioDevice::isOpen()) halt(voice);
+    gPlaying[voice].reset();
   }
 }
 

@@ -8,7 +8,8 @@
 namespace platform::media {
 
 // One playing instance of a sound on a mixer voice. Dispatches "soundComplete" (from the main loop)
-// when the sound ends by itself.
+// when the sound ends by itself. The voice keeps what it plays alive until the sound ends or is
+// stopped: a started sound plays to its end whether or not anyone holds its channel.
 class SoundChannel : public events::NativeEventDispatcher, public Object, public std::enable_shared_from_this<SoundChannel> {
  public:
   static constexpr const char* SOUND_COMPLETE = "soundComplete";
@@ -24,8 +25,11 @@ class SoundChannel : public events::NativeEventDispatcher, public Object, public
 
   std::string className() const override { return "platform.media::SoundChannel"; }
 
-  // Delivers "soundComplete" for voices that ended; the main loop calls it, tests may too.
+  // Delivers "soundComplete" for voices that ended and lets go of what they played; the main loop
+  // calls it, tests may too.
   static void pollFinished();
+  // Halts every voice and lets go of what they played, without "soundComplete"; before the mixer closes.
+  static void haltAll();
 
  private:
   friend class Sound;
@@ -34,7 +38,6 @@ class SoundChannel : public events::NativeEventDispatcher, public Object, public
   static void track(const std::shared_ptr<SoundChannel>& channel);
 
   int mVoice;
-  std::shared_ptr<void> mKeepAlive;  // the sound data, alive while the voice plays it
   double mStartMs;
   double mStartedAt;
   SoundTransform mTransform;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -15,6 +17,7 @@
 #include "platform/Json.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/ImageDecoder.h"
+#include "tests/support/DecodedSound.h"
 #include "tests/support/TempFolder.h"
 
 extern char** environ;
@@ -284,6 +287,95 @@ TEST(ProgramGame, TheLoopBooksEveryRunInTheProfileTheGamesServiceAndAnalytics) {
       sessions.push_back(field(field(event, "parameters"), "score").toNumber());
   }
   EXPECT_EQ(sessions, (std::vector<double>{6, 2, 2}));
+}
+
+
+// A recorded run: what the mixer played, 16-bit stereo at 44100 Hz, 735 sample frames per frame of the run.
+std::vector<std::int32_t> readRecording(const std::string& wav) {
+  std::vector<std::int32_t> mix;
+  if (wav.size() < 44 || wav.compare(0, 4, "RIFF") != 0) return mix;
+  std::vector<std::int16_t> samples((wav.size() - 44) / 2);
+  std::memcpy(samples.data(), wav.data() + 44, samples.size() * 2);
+  return {samples.begin(), samples.end()};
+}
+
+constexpr std::size_t kFrameSamples = 735 * 2;
+
+// Looks for `sound`, played at `volume`, starting between sample frames `from` and `to` of `mix`: its
+// first tenth of a second must be there to within rounding. When found, the whole sound is taken out
+// of the mix, so what is left shows any part of it that was not played, and anything else.
+bool takeOut(std::vector<std::int32_t>& mix, const std::vector<std::int16_t>& sound, double volume, std::size_t from,
+             std::size_t to) {
+  // The mixer's volume steps are 1/128.
+  const double scale = std::lround(volume * 128) / 128.0;
+  const std::size_t probe = std::min<std::size_t>(sound.size(), 4410 * 2);
+  for (std::size_t at = from * 2; at <= to * 2 && at + probe <= mix.size(); at += 2) {
+    std::size_t i = 0;
+    while (i < probe && std::abs(mix[at + i] - std::trunc(sound[i] * scale)) <= 1) ++i;
+    if (i < probe) continue;
+    for (i = 0; i < sound.size() && at + i < mix.size(); ++i) mix[at + i] -= std::int32_t(std::trunc(sound[i] * scale));
+    return true;
+  }
+  return false;
+}
+
+// The largest sample between two frames of the run.
+std::int32_t loudestSample(const std::vector<std::int32_t>& mix, std::size_t fromFrame = 0, std::size_t toFrame = 1 << 20) {
+  std::int32_t peak = 0;
+  for (std::size_t i = fromFrame * kFrameSamples; i < std::min(mix.size(), toFrame * kFrameSamples); ++i)
+    peak = std::max(peak, std::abs(mix[i]));
+  return peak;
+}
+
+// The tutorial run of the scripted taps, recorded three times: effects only, both switches off, and
+// music with effects. Each step and jump must be heard whole where its tap is, then the error of the
+// wrong tap and the figure's voice as it falls; nothing else plays.
+TEST(ProgramGame, TheRecordedRunHasEachTapsEffectWholeSilenceWhenSwitchedOffAndNoClipping) {
+  testsupport::TempFolder folder;
+  folder.write("run.taps", "150 133 200\n170 133 200\n190 133 200\n210 47 200\n230 47 200\n250 47 200\n340 133 200\n");
+  const char* profiles[] = {R"({"soundEnabled": true, "musicEnabled": false})",
+                            R"({"soundEnabled": false, "musicEnabled": false})", nullptr};
+  std::vector<std::int32_t> mixes[3];
+  for (int i = 0; i < 3; ++i) {
+    const auto data = folder.path() / ("data" + std::to_string(i));
+    if (profiles[i]) folder.write("data" + std::to_string(i) + "/stores/loqzj_ichlll.json", profiles[i]);
+    const auto wav = folder.path() / ("run" + std::to_string(i) + ".wav");
+    ProgramRun run(folder,
+                   {"--headless", "--seed", "5", "--frames", "480", "--size", "180x320", "--data-dir", data.string(),
+                    "--taps", (folder.path() / "run.taps").string(), "--record-audio", wav.string()},
+                   kNoDisplay);
+    ASSERT_EQ(run.wait(), 0) << run.stderrText();
+    mixes[i] = readRecording(folder.read(wav.filename()));
+    ASSERT_EQ(mixes[i].size(), 480 * kFrameSamples) << i;
+  }
+
+  auto sound = [](const std::string& key) {
+    auto decoded = test_support::DecodedSound::load(std::string(DRIFTON_SOURCE_DIR) + "/bundle/sound/" + key + ".mp3");
+    EXPECT_TRUE(decoded.ok) << key << ": " << decoded.error;
+    return decoded.samples;
+  };
+  std::vector<std::int32_t>& effects = mixes[0];
+  EXPECT_EQ(loudestSample(effects, 0, 150), 0) << "silent before the first tap";
+  struct Heard {
+    const char* key;
+    double volume;
+    std::size_t frame;
+  } taps[] = {{"jump", 1, 150},      {"jump", 1, 170},      {"jump", 1, 190},     {"high_jump", 1, 210},
+              {"high_jump", 1, 230}, {"high_jump", 1, 250}, {"error", 0.7, 340}};
+  for (const Heard& tap : taps)
+    EXPECT_TRUE(takeOut(effects, sound(tap.key), tap.volume, (tap.frame - 2) * 735, (tap.frame + 3) * 735))
+        << tap.key << " at frame " << tap.frame;
+  // The default figure, the bird, has two voices; one is heard as it falls off the track.
+  const bool voice = takeOut(effects, sound("bird_1"), 1, 340 * 735, 470 * 735) ||
+                     takeOut(effects, sound("bird_2"), 1, 340 * 735, 470 * 735);
+  EXPECT_TRUE(voice) << "the figure's voice as it falls";
+  EXPECT_LE(loudestSample(effects), 2) << "every effect played to its end, and nothing else played";
+
+  EXPECT_EQ(loudestSample(mixes[1]), 0) << "sound and music off";
+
+  const std::vector<std::int32_t>& all = mixes[2];
+  EXPECT_GT(loudestSample(all, 100, 150), 300) << "the music plays before the first tap";
+  EXPECT_LT(loudestSample(all), 32767) << "music and effects together reach full scale";
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+#include "platform/media/AudioCapture.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Errors.h"
+#include "platform/media/AudioDevice.h"
+
+namespace platform::media {
+
+namespace {
+struct State {
+  bool active = false;
+  SDL_AudioDeviceID device = 0;
+  SDL_AudioCallback mix = nullptr;
+  void* mixData = nullptr;
+  double pendingFrames = 0;
+  std::vector<std::int16_t> samples;
+  std::vector<std::int16_t> block;
+};
+State& state() {
+  static State s;
+  return s;
+}
+
+// What the device thread gets while the capture renders the mix itself.
+void SDLCALL silence(void*, Uint8* stream, int length) { std::memset(stream, 0, std::size_t(length)); }
+
+using OpenDevice = SDL_AudioDeviceID (*)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int);
+}  // namespace
+
+bool AudioCapture::start() {
+  if (AudioDevice::isOpen()) return false;
+  state().active = true;
+  return true;
+}
+
+bool AudioCapture::stop() {
+  if (AudioDevice::isOpen()) return false;
+  state() = State();
+  return true;
+}
+
+bool AudioCapture::active() { return state().active; }
+
+void AudioCapture::advance(double ms) {
+  State& s = state();
+  if (!s.active || !(ms > 0)) return;
+  s.pendingFrames += ms * FREQUENCY / 1000.0;
+  const double whole = std::floor(s.pendingFrames + 1e-6);
+  s.pendingFrames = std::max(0.0, s.pendingFrames - whole);
+  const std::size_t count = std::size_t(whole) * CHANNELS;
+  s.block.assign(count, 0);
+  if (s.mix && AudioDevice::isOpen()) {
+    SDL_LockAudioDevice(s.device);
+    s.mix(s.mixData, reinterpret_cast<Uint8*>(s.block.data()), int(count * sizeof(std::int16_t)));
+    SDL_UnlockAudioDevice(s.device);
+  }
+  s.samples.insert(s.samples.end(), s.block.begin(), s.block.end());
+}
+
+const std::vector<std::int16_t>& AudioCapture::samples() { return state().samples; }
+
+void AudioCapture::writeWav(const std::string& path) {
+  const auto& samples = state().samples;
+  const std::uint32_t dataBytes = std::uint32_t(samples.size() * sizeof(std::int16_t));
+  auto u32 = [](std::uint32_t v) {
+    return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+  };
+  auto u16 = [](std::uint32_t v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; };
+  const std::string header = "RIFF" + u32(36 + dataBytes) + "WAVEfmt " + u32(16) + u16(1) + u16(CHANNELS) +
+                             u32(FREQUENCY) + u32(FREQUENCY * CHANNELS * 2) + u16(CHANNELS * 2) + u16(16) + "data" +
+                             u32(dataBytes);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  bool ok = file && std::fwrite(header.data(), 1, header.size(), file) == header.size();
+  // The samples are written as they lie in memory: little-endian on every machine the game runs on.
+  ok = ok && std::fwrite(samples.data(), sizeof(std::int16_t), samples.size(), file) == samples.size();
+  if (file && std::fclose(file) != 0) ok = false;
+  if (!ok) throw IOError("Error #2038: File I/O Error. " + path, 2038);
+}
+
+}  // namespace platform::media
+
+// The mixer opens its device itself and keeps its mixing function private: while a capture is armed,
+// this stands in for SDL's function, hands the device a silent callback and keeps the mixer's for
+// AudioCapture::advance. Otherwise it passes the call on unchanged.
+extern "C" SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int iscapture, const SDL_AudioSpec* desired,
+                                                 SDL_AudioSpec* obtained, int allowed_changes) {
+  using platform::media::AudioCapture;
+  static const auto real =
+      reinterpret_cast<platform::media::OpenDevice>(dlsym(RTLD_NEXT, "SDL_OpenAudioDevice"));
+  if (!real) {
+    SDL_SetError("SDL_OpenAudioDevice not found");
+    return 0;
+  }
+  auto& s = platform::media::state();
+  if (!s.active || iscapture || !desired || !desired->callback) return real(device, iscapture, desired, obtained, allowed_changes);
+  SDL_AudioSpec spec = *desired;
+  spec.freq = AudioCapture::FREQUENCY;
+  spec.format = AUDIO_S16SYS;
+  spec.channels = AudioCapture::CHANNELS;
+  spec.callback = platform::media::silence;
+  spec.userdata = nullptr;
+  // No changes allowed: SDL converts for the device, and the mixer renders exactly this format.
+  const SDL_AudioDeviceID id = real(device, 0, &spec, obtained, 0);
+  if (id == 0) return 0;
+  s.device = id;
+  s.mix = desired->callback;
+  s.mixData = desired->userdata;
+  if (obtained) {
+    obtained->callback = desired->callback;
+    obtained->userdata = desired->userdata;
+  }
+  return id;
+}
