@@ -327,6 +327,18 @@ std::int32_t loudestSample(const std::vector<std::int32_t>& mix, std::size_t fro
   return peak;
 }
 
+// The loudest fifth of a second between two frames of the run, in dB under full scale.
+double loudestDb(const std::vector<std::int32_t>& mix, std::size_t fromFrame, std::size_t toFrame) {
+  const std::size_t window = 44100 / 5 * 2;
+  double best = 0;
+  for (std::size_t at = fromFrame * kFrameSamples; at + window <= std::min(mix.size(), toFrame * kFrameSamples); at += 882) {
+    double sum = 0;
+    for (std::size_t i = at; i < at + window; ++i) sum += double(mix[i]) * mix[i];
+    best = std::max(best, sum / window);
+  }
+  return 10 * std::log10(std::max(best, 1.0) / (32768.0 * 32768.0));
+}
+
 // The tutorial run of the scripted taps, recorded three times: effects only, both switches off, and
 // music with effects. Each step and jump must be heard whole where its tap is, then the error of the
 // wrong tap and the figure's voice as it falls; nothing else plays.
@@ -355,6 +367,7 @@ TEST(ProgramGame, TheRecordedRunHasEachTapsEffectWholeSilenceWhenSwitchedOffAndN
     return decoded.samples;
   };
   std::vector<std::int32_t>& effects = mixes[0];
+  const double jumpDb = loudestDb(effects, 150, 170);
   EXPECT_EQ(loudestSample(effects, 0, 150), 0) << "silent before the first tap";
   struct Heard {
     const char* key;
@@ -376,6 +389,10 @@ TEST(ProgramGame, TheRecordedRunHasEachTapsEffectWholeSilenceWhenSwitchedOffAndN
   const std::vector<std::int32_t>& all = mixes[2];
   EXPECT_GT(loudestSample(all, 100, 150), 300) << "the music plays before the first tap";
   EXPECT_LT(loudestSample(all), 32767) << "music and effects together reach full scale";
+  // Heard under the effects, and not lost under them.
+  const double musicDb = loudestDb(all, 100, 150);
+  EXPECT_GT(jumpDb - musicDb, 10) << "music " << musicDb << " dB, a jump " << jumpDb << " dB";
+  EXPECT_LT(jumpDb - musicDb, 14) << "music " << musicDb << " dB, a jump " << jumpDb << " dB";
 }
 
 }  // namespace

@@ -139,8 +139,9 @@ double meanOf(const DecodedSound& s) {
     return s.samples.empty() ? 0.0 : sum / static_cast<double>(s.samples.size()) / 32768.0;
 }
 
-// A sound off centre wastes headroom and clicks where it starts and stops; the music sits under the
-// effects so that a jump or a coin is heard over it.
+// A sound off centre wastes headroom and clicks where it starts and stops. The game plays the music at
+// volume 0.16: heard there, it sits clearly under the effects, so that a jump or a coin is heard over it,
+// yet not so far that it is lost.
 TEST(SoundAssets, EffectsSwingAboutZeroAndTheMusicSitsUnderThem) {
     std::vector<double> effects;
     for (const auto& key : allKeys()) {
@@ -153,7 +154,9 @@ TEST(SoundAssets, EffectsSwingAboutZeroAndTheMusicSitsUnderThem) {
     std::sort(effects.begin(), effects.end());
     DecodedSound music = DecodedSound::load(kSoundDir + "music.mp3");
     ASSERT_TRUE(music.ok) << music.error;
-    EXPECT_LT(loudestDb(music), effects[effects.size() / 2] - 4.0);
+    const double below = effects[effects.size() / 2] - (loudestDb(music) + 20.0 * std::log10(0.16));
+    EXPECT_GT(below, 10.0) << "the music is " << below << " dB under the effects";
+    EXPECT_LT(below, 14.0) << "the music is " << below << " dB under the effects";
 }
 
 TEST(SoundAssets, MusicDecodesToItsExactLoopAndJoinsWithoutASeam) {

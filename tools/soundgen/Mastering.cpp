@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace soundgen {
 
@@ -40,7 +41,96 @@ private:
     Stage mShelf, mLowCut;
 };
 
+// For each frame, the lowest value within `reach` frames either side, the ends joined.
+std::vector<double> circularMin(const std::vector<double>& values, long reach) {
+    const long n = static_cast<long>(values.size());
+    std::vector<double> out(values.size(), 1.0);
+    std::deque<long> window; // indexes into the unrolled sequence, their values rising
+    auto at = [&](long i) { return values[static_cast<std::size_t>(((i % n) + n) % n)]; };
+    for (long i = -reach; i < n + reach; ++i) {
+        while (!window.empty() && at(window.back()) >= at(i)) {
+            window.pop_back();
+        }
+        window.push_back(i);
+        const long centre = i - reach;
+        if (centre < 0) {
+            continue;
+        }
+        while (window.front() < centre - reach) {
+            window.pop_front();
+        }
+        out[static_cast<std::size_t>(centre)] = at(window.front());
+    }
+    return out;
+}
+
+// Scales a loop so that no sample exceeds the ceiling, without the distortion of clipping each sample.
+void limitLoop(std::vector<double>& samples, int channels, double sampleRate) {
+    const auto frames = samples.size() / static_cast<std::size_t>(channels);
+    if (frames == 0) {
+        return;
+    }
+    std::vector<double> needed(frames, 1.0);
+    for (std::size_t f = 0; f < frames; ++f) {
+        double peak = 0;
+        for (int c = 0; c < channels; ++c) {
+            peak = std::max(peak, std::fabs(samples[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)]));
+        }
+        if (peak > Mastering::kCeiling) {
+            needed[f] = Mastering::kCeiling / peak;
+        }
+    }
+    const long ahead = std::max(1L, std::lround(0.005 * sampleRate));
+    const std::vector<double> held = circularMin(needed, ahead);
+    // The gain drops at once and comes back slowly; the second time round starts from where the
+    // loop ends, so the join is as smooth as the rest.
+    const double back = 1.0 - std::exp(-1.0 / (0.08 * sampleRate));
+    std::vector<double> gain(frames, 1.0);
+    double g = 1.0;
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t f = 0; f < frames; ++f) {
+            g = std::min(held[f], g + (1.0 - g) * back);
+            gain[f] = g;
+        }
+    }
+    // Averaged over no more than the look-ahead: still at most what every frame in reach needs.
+    std::vector<double> sums(frames + 1, 0.0);
+    for (std::size_t f = 0; f < frames; ++f) {
+        sums[f + 1] = sums[f] + gain[f];
+    }
+    const auto n = static_cast<long>(frames);
+    auto sumTo = [&](long i) { // sum of gain[0, i), i may lie outside the loop
+        long wraps = i >= 0 ? i / n : -((-i + n - 1) / n);
+        return static_cast<double>(wraps) * sums[frames] + sums[static_cast<std::size_t>(i - wraps * n)];
+    };
+    for (long f = 0; f < n; ++f) {
+        const double average = (sumTo(f + ahead + 1) - sumTo(f - ahead)) / static_cast<double>(2 * ahead + 1);
+        for (int c = 0; c < channels; ++c) {
+            samples[static_cast<std::size_t>(f * channels + c)] *= average;
+        }
+    }
+}
+
 } // namespace
+
+double Mastering::musicTargetDb() {
+    return kTargetDb + 10.0 * std::log10(2.0) - kMusicUnderEffectsDb - 20.0 * std::log10(kMusicVolume);
+}
+
+void Mastering::levelLoop(std::vector<double>& samples, int channels, double sampleRate, double targetDb) {
+    // The limiter takes a little off the level each time; a few rounds bring it to the target.
+    for (int round = 0; round < 8; ++round) {
+        const double missing = targetDb - shortTermDb(samples, channels, sampleRate);
+        if (round > 0 && std::fabs(missing) < 0.05) {
+            break;
+        }
+        const double gain = std::pow(10.0, missing / 20.0);
+        for (double& v : samples) {
+            v *= gain;
+        }
+        limitLoop(samples, channels, sampleRate);
+    }
+}
 
 double Mastering::shortTermDb(const std::vector<double>& samples, int channels, double sampleRate) {
     const auto frames = static_cast<long>(samples.size() / static_cast<std::size_t>(channels));

@@ -56,8 +56,7 @@ int main(int argc, char** argv) {
         if (fs::exists(scorePath)) {
             auto score = soundgen::MusicScore::load(scorePath.string());
             auto samples = soundgen::MusicRenderer::render(score, kSampleRate);
-            soundgen::Mastering::level(samples, 2, kSampleRate,
-                                      soundgen::Mastering::kTargetDb - soundgen::Mastering::kMusicBelowDb);
+            soundgen::Mastering::levelLoop(samples, 2, kSampleRate, soundgen::Mastering::musicTargetDb());
             soundgen::WavFile::write((out / "music.wav").string(), samples, 2, kSampleRate);
             report("music", samples, 2);
         }
