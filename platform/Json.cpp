@@ -1,7 +1,13 @@
 #include "platform/Json.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 namespace platform {
@@ -10,28 +16,138 @@ namespace {
 
 using Json_t = nlohmann::ordered_json;
 
-Variant toVariant(const Json_t& j) {
-  switch (j.type()) {
-    case Json_t::value_t::null: return Variant(nullptr);
-    case Json_t::value_t::boolean: return Variant(j.get<bool>());
-    case Json_t::value_t::number_integer: return Variant(double(j.get<std::int64_t>()));
-    case Json_t::value_t::number_unsigned: return Variant(double(j.get<std::uint64_t>()));
-    case Json_t::value_t::number_float: return Variant(j.get<double>());
-    case Json_t::value_t::string: return Variant(j.get<std::string>());
-    case Json_t::value_t::array: {
-      VariantArray items;
-      items.reserve(j.size());
-      for (const auto& item : j) items.push_back(toVariant(item));
-      return Variant(std::move(items));
+// Objects of many members in `text`, as (ordinal of the object in the text, members), by ordinal. A
+// quick pass ahead of the parser, so that a large map takes its entries' memory once instead of
+// growing into fresh memory on every doubling. For text that is no JSON the counts are only wrong
+// hints: the parser refuses the text anyway.
+std::vector<std::pair<std::size_t, std::size_t>> largeObjects(std::string_view text) {
+  constexpr std::size_t kArray = ~std::size_t(0);
+  struct Open {
+    std::size_t ordinal;  // kArray for an array
+    std::size_t members;
+  };
+  std::vector<std::pair<std::size_t, std::size_t>> large;
+  std::vector<Open> open;
+  std::size_t objects = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+      continue;
     }
-    case Json_t::value_t::object: {
-      VariantMap map;
-      for (auto it = j.begin(); it != j.end(); ++it) map.set(it.key(), toVariant(it.value()));
-      return Variant(std::move(map));
+    switch (c) {
+      case '"':
+        inString = true;
+        if (!open.empty() && open.back().ordinal != kArray && open.back().members == 0) open.back().members = 1;
+        break;
+      case '{':
+      case '[':
+        if (open.size() >= std::size_t(Json::MAX_DEPTH)) return {};  // the parser refuses it
+        open.push_back({c == '{' ? objects++ : kArray, 0});
+        break;
+      case '}':
+      case ']':
+        if (open.empty()) return {};
+        if (open.back().ordinal != kArray && open.back().members >= VariantMap::INDEXED_FROM)
+          large.emplace_back(open.back().ordinal, open.back().members);
+        open.pop_back();
+        break;
+      case ',':
+        if (!open.empty() && open.back().ordinal != kArray) ++open.back().members;
+        break;
+      default: break;
     }
-    default: return Variant();
   }
+  std::sort(large.begin(), large.end());
+  return large;
 }
+
+// Builds the value straight from the parser's events: objects go into VariantMaps, whose index makes
+// each key constant time, where a document tree of ordered maps would search its keys one by one.
+// A repeated key keeps its first place and takes the last value.
+class VariantBuilder {
+ public:
+  explicit VariantBuilder(std::string_view text) : mLarge(largeObjects(text)) {}
+
+  using number_integer_t = Json_t::number_integer_t;
+  using number_unsigned_t = Json_t::number_unsigned_t;
+  using number_float_t = Json_t::number_float_t;
+  using string_t = Json_t::string_t;
+  using binary_t = Json_t::binary_t;
+
+  bool null() { return put(Variant(nullptr)); }
+  bool boolean(bool value) { return put(Variant(value)); }
+  bool number_integer(number_integer_t value) { return put(Variant(double(value))); }
+  bool number_unsigned(number_unsigned_t value) { return put(Variant(double(value))); }
+  bool number_float(number_float_t value, const string_t&) { return put(Variant(value)); }
+  bool string(string_t& value) { return put(Variant(std::move(value))); }
+  bool binary(binary_t&) { return put(Variant()); }
+  bool start_object(std::size_t) {
+    open();
+    auto map = std::make_shared<VariantMap>();
+    if (mNextLarge < mLarge.size() && mLarge[mNextLarge].first == mObjects) {
+      // Repeated keys could make the count far more than the map keeps: past the cap it grows.
+      map->reserve(std::min(mLarge[mNextLarge].second, MAX_RESERVED));
+      ++mNextLarge;
+    }
+    ++mObjects;
+    mOpen.push_back({std::move(map), nullptr, {}});
+    return true;
+  }
+  bool key(string_t& value) {
+    mOpen.back().key = std::move(value);
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool start_array(std::size_t) {
+    open();
+    mOpen.push_back({nullptr, std::make_shared<VariantArray>(), {}});
+    return true;
+  }
+  bool end_array() { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    throw JSONParseError(e.what());
+  }
+
+  Variant take() { return std::move(mRoot); }
+
+ private:
+  struct Container {
+    std::shared_ptr<VariantMap> map;
+    std::shared_ptr<VariantArray> array;
+    std::string key;
+  };
+
+  void open() {
+    if (mOpen.size() >= std::size_t(Json::MAX_DEPTH))
+      throw JSONParseError("JSON nested deeper than " + std::to_string(Json::MAX_DEPTH) + " levels");
+  }
+  bool close() {
+    Container done = std::move(mOpen.back());
+    mOpen.pop_back();
+    return put(done.map ? Variant(std::move(done.map)) : Variant(std::move(done.array)));
+  }
+  bool put(Variant value) {
+    if (mOpen.empty()) {
+      mRoot = std::move(value);
+    } else if (auto& top = mOpen.back(); top.map) {
+      top.map->set(top.key, std::move(value));
+    } else {
+      top.array->push_back(std::move(value));
+    }
+    return true;
+  }
+
+  static constexpr std::size_t MAX_RESERVED = 1 << 16;
+
+  const std::vector<std::pair<std::size_t, std::size_t>> mLarge;
+  std::size_t mNextLarge = 0;
+  std::size_t mObjects = 0;
+  std::vector<Container> mOpen;
+  Variant mRoot;
+};
 
 Json_t fromVariant(const Variant& v, int depth) {
   if (depth > Json::MAX_DEPTH) throw JSONParseError("Value nested too deeply");
@@ -53,8 +169,11 @@ Json_t fromVariant(const Variant& v, int depth) {
     }
     case Variant::Type::Map: {
       Json_t o = Json_t::object();
+      // The map's keys are distinct already: appended in order, without the ordered map's search per key.
+      auto& members = static_cast<Json_t::object_t::Container&>(*o.get_ptr<Json_t::object_t*>());
+      members.reserve(v.mapPtr()->size());
       for (const auto& [key, value] : *v.mapPtr())
-        if (!value.isUndefined() && !value.isFunction()) o[key] = fromVariant(value, depth + 1);
+        if (!value.isUndefined() && !value.isFunction()) members.emplace_back(key, fromVariant(value, depth + 1));
       return o;
     }
     default: return nullptr;
@@ -119,17 +238,13 @@ std::string decodeUnicodeText(const std::uint8_t* b, std::size_t n) {
 }
 
 Variant Json::parse(std::string_view utf8) {
-  Json_t::parser_callback_t limit = [](int depth, Json_t::parse_event_t event, Json_t&) {
-    if ((event == Json_t::parse_event_t::object_start || event == Json_t::parse_event_t::array_start) &&
-        depth >= MAX_DEPTH)
-      throw JSONParseError("JSON nested deeper than " + std::to_string(MAX_DEPTH) + " levels");
-    return true;
-  };
+  VariantBuilder builder(utf8);
   try {
-    return toVariant(Json_t::parse(utf8.begin(), utf8.end(), limit));
+    Json_t::sax_parse(utf8.begin(), utf8.end(), &builder);
   } catch (const nlohmann::json::exception& e) {
     throw JSONParseError(e.what());
   }
+  return builder.take();
 }
 
 Variant Json::parseBytes(const std::uint8_t* bytes, std::size_t count) {

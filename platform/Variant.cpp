@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace platform {
 
@@ -12,37 +14,63 @@ VariantMap::VariantMap(std::initializer_list<Entry> entries) {
   for (const auto& e : entries) set(e.first, e.second);
 }
 
-bool VariantMap::has(const std::string& key) const {
-  for (const auto& e : mEntries)
-    if (e.first == key) return true;
-  return false;
+std::size_t VariantMap::slotOf(std::string_view key) const {
+  const std::size_t mask = mIndex.size() - 1;
+  std::size_t slot = std::hash<std::string_view>{}(key) & mask;
+  while (mIndex[slot] != 0 && mEntries[mIndex[slot] - 1].first != key) slot = (slot + 1) & mask;
+  return slot;
 }
 
-const Variant& VariantMap::get(const std::string& key) const {
+std::size_t VariantMap::find(std::string_view key) const {
+  if (mIndex.empty()) {
+    for (std::size_t i = 0; i < mEntries.size(); ++i)
+      if (mEntries[i].first == key) return i;
+    return NOT_FOUND;
+  }
+  const std::uint32_t at = mIndex[slotOf(key)];
+  return at == 0 ? NOT_FOUND : at - 1;
+}
+
+void VariantMap::rebuildIndex() {
+  mIndex.clear();
+  if (mEntries.size() < INDEXED_FROM) return;
+  std::size_t capacity = 64;
+  while (capacity < mEntries.size() * 2) capacity *= 2;
+  mIndex.assign(capacity, 0);
+  for (std::size_t i = 0; i < mEntries.size(); ++i) mIndex[slotOf(mEntries[i].first)] = std::uint32_t(i + 1);
+}
+
+bool VariantMap::has(std::string_view key) const { return find(key) != NOT_FOUND; }
+
+const Variant& VariantMap::get(std::string_view key) const {
   static const Variant kUndefined;
-  for (const auto& e : mEntries)
-    if (e.first == key) return e.second;
-  return kUndefined;
+  const std::size_t at = find(key);
+  return at == NOT_FOUND ? kUndefined : mEntries[at].second;
 }
 
-Variant& VariantMap::operator[](const std::string& key) {
-  for (auto& e : mEntries)
-    if (e.first == key) return e.second;
-  mEntries.emplace_back(key, Variant());
+Variant& VariantMap::operator[](std::string_view key) {
+  const std::size_t at = find(key);
+  if (at != NOT_FOUND) return mEntries[at].second;
+  mEntries.emplace_back(std::string(key), Variant());
+  if (mIndex.empty() ? mEntries.size() >= INDEXED_FROM : mEntries.size() * 2 > mIndex.size())
+    rebuildIndex();
+  else if (!mIndex.empty())
+    mIndex[slotOf(mEntries.back().first)] = std::uint32_t(mEntries.size());
   return mEntries.back().second;
 }
 
-void VariantMap::set(const std::string& key, Variant value) { (*this)[key] = std::move(value); }
+void VariantMap::set(std::string_view key, Variant value) { (*this)[key] = std::move(value); }
 
-bool VariantMap::remove(const std::string& key) {
-  for (auto it = mEntries.begin(); it != mEntries.end(); ++it) {
-    if (it->first == key) {
-      mEntries.erase(it);
-      return true;
-    }
-  }
-  return false;
+bool VariantMap::remove(std::string_view key) {
+  const std::size_t at = find(key);
+  if (at == NOT_FOUND) return false;
+  mEntries.erase(mEntries.begin() + std::ptrdiff_t(at));
+  // The later entries moved down one place: their positions in the index are stale.
+  if (!mIndex.empty()) rebuildIndex();
+  return true;
 }
+
+void VariantMap::reserve(std::size_t n) { mEntries.reserve(n); }
 
 double Variant::toNumber() const {
   switch (mType) {

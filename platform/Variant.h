@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,20 +18,24 @@ using VariantArray = std::vector<Variant>;
 using VariantFunction = Function<Variant(const VariantArray&)>;
 
 // String-keyed map that keeps insertion order, as the original's dynamic objects enumerate. The entries
-// take their memory from the block pool: tweens make a small map each (their variables object).
+// take their memory from the block pool: tweens make a small map each (their variables object). A small
+// map is searched in order; past INDEXED_FROM entries a hash index of entry positions sits beside the
+// entries, so a parsed document of many keys builds and looks up in constant time per key.
 class VariantMap {
  public:
   using Entry = std::pair<std::string, Variant>;
   using Entries = std::vector<Entry, BlockAllocator<Entry>>;
+  static constexpr std::size_t INDEXED_FROM = 16;
+
   VariantMap() = default;
   VariantMap(std::initializer_list<Entry> entries);
 
-  bool has(const std::string& key) const;
+  bool has(std::string_view key) const;
   // The value, or undefined when absent.
-  const Variant& get(const std::string& key) const;
-  Variant& operator[](const std::string& key);
-  void set(const std::string& key, Variant value);
-  bool remove(const std::string& key);
+  const Variant& get(std::string_view key) const;
+  Variant& operator[](std::string_view key);
+  void set(std::string_view key, Variant value);
+  bool remove(std::string_view key);
   // Defined below Variant: the entries' type must be complete first.
   std::size_t size() const;
   bool empty() const;
@@ -39,7 +44,16 @@ class VariantMap {
   Entries::const_iterator end() const;
 
  private:
+  static constexpr std::size_t NOT_FOUND = ~std::size_t(0);
+  std::size_t find(std::string_view key) const;
+  // Slot of `key` in the index: the one holding it, else the empty one where it would go.
+  std::size_t slotOf(std::string_view key) const;
+  void rebuildIndex();
+
   Entries mEntries;
+  // Open addressing over a power-of-two table, at most half full: a slot holds an entry's position
+  // plus one, 0 when empty. Empty while the map is small.
+  std::vector<std::uint32_t> mIndex;
 };
 
 // A dynamic value of the original language: undefined, null, boolean, number, string, array, object,
@@ -114,7 +128,6 @@ class Variant {
 
 inline std::size_t VariantMap::size() const { return mEntries.size(); }
 inline bool VariantMap::empty() const { return mEntries.empty(); }
-inline void VariantMap::reserve(std::size_t n) { mEntries.reserve(n); }
 inline VariantMap::Entries::const_iterator VariantMap::begin() const { return mEntries.begin(); }
 inline VariantMap::Entries::const_iterator VariantMap::end() const { return mEntries.end(); }
 

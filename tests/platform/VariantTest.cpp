@@ -119,3 +119,37 @@ TEST(BlockPool, AFreedBlockIsTakenAgainOutsideSanitizerBuilds) {
 #endif
   Arrays::give(sameClass, 2048);
 }
+
+// Maps past the indexed size keep the same behaviour as small ones: order of first insertion, one
+// entry per key, removal that closes the gap, copies that do not share their index.
+TEST(VariantMap, KeepsOrderAndFindsEveryKeyAcrossTheIndexedSize) {
+  for (int n : {3, int(platform::VariantMap::INDEXED_FROM) - 1, int(platform::VariantMap::INDEXED_FROM), 1000}) {
+    SCOPED_TRACE(n);
+    platform::VariantMap map;
+    for (int i = 0; i < n; ++i) map.set("k" + std::to_string(i), i);
+    map.set("k0", -1);  // a set again keeps its place
+    ASSERT_EQ(map.size(), std::size_t(n));
+    int expected = 0;
+    for (const auto& [key, value] : map) EXPECT_EQ(key, "k" + std::to_string(expected++));
+    EXPECT_EQ(map.get("k0").toNumber(), -1);
+    EXPECT_EQ(map.get("k" + std::to_string(n - 1)).toNumber(), n - 1);
+    EXPECT_FALSE(map.has("k" + std::to_string(n)));
+
+    ASSERT_TRUE(map.remove("k1"));
+    EXPECT_FALSE(map.remove("k1"));
+    // Every later key moved down a place and is still found at its own value.
+    for (int i = 2; i < n; ++i) ASSERT_EQ(map.get("k" + std::to_string(i)).toNumber(), i) << i;
+    map["k1"] = 1;
+    EXPECT_EQ(std::prev(map.end())->first, "k1") << "a key put back goes last";
+
+    platform::VariantMap copy = map;
+    copy.remove("k2");
+    copy.set("extra", 1);
+    EXPECT_TRUE(map.has("k2"));
+    EXPECT_FALSE(map.has("extra"));
+    EXPECT_FALSE(copy.has("k2"));
+    EXPECT_EQ(copy.get("k0").toNumber(), -1);
+    EXPECT_EQ(copy.get("k1").toNumber(), 1);
+    EXPECT_EQ(copy.get("extra").toNumber(), 1);
+  }
+}

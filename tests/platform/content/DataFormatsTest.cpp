@@ -55,6 +55,24 @@ TEST(JsonTest, KeepsKeyOrderAndRefusesDeepNesting) {
   EXPECT_NO_THROW(Json::parse(fine));
 }
 
+TEST(JsonTest, ARepeatedKeyKeepsItsFirstPlaceAndTakesTheLastValue) {
+  auto v = Json::parse(R"({"a": 1, "b": 2, "a": {"c": 3}})");
+  ASSERT_EQ(v.mapPtr()->size(), 2u);
+  EXPECT_EQ(v.mapPtr()->begin()->first, "a");
+  EXPECT_EQ(v.mapPtr()->get("a").mapPtr()->get("c").toNumber(), 3);
+  EXPECT_EQ(Json::stringify(v), R"({"a":{"c":3},"b":2})");
+}
+
+TEST(JsonTest, ObjectsOfManyKeysKeepTheirOrderThroughParseAndStringify) {
+  std::string text = "{";
+  for (int i = 40000; i > 0; --i) text += "\"" + std::to_string(i) + "\":" + std::to_string(i) + (i > 1 ? "," : "}");
+  auto v = Json::parse(text);
+  ASSERT_EQ(v.mapPtr()->size(), 40000u);
+  EXPECT_EQ(v.mapPtr()->begin()->first, "40000");
+  EXPECT_EQ(v.mapPtr()->get("17").toNumber(), 17);
+  EXPECT_EQ(Json::stringify(v), text);
+}
+
 TEST(JsonTest, DecodesByTheByteOrderMark) {
   struct Case {
     std::vector<std::uint8_t> bytes;
