@@ -12,6 +12,7 @@
 #include "game/menus/PromoState.h"
 #include "game/menus/ZuFlatButtonPromo.h"
 #include "game/services/AdsManager.h"
+#include "platform/BackgroundTask.h"
 #include "platform/Log.h"
 #include "platform/MainLoop.h"
 #include "platform/display/BitmapData.h"
@@ -153,7 +154,7 @@ void TavloPromo::writeStore() {
 }
 
 void TavloPromo::onLoadInfo() {
-  const std::string text = mListLoader ? mListLoader->text() : std::string();
+  std::string text = mListLoader ? mListLoader->text() : std::string();
   note("answer received:" + CampaignList::excerpt(text));
   if (!success(mStatus) || !allowedAddress(mResponseUrl)) {
     note("something wrong on tavlo server: HTTP status " + std::to_string(mStatus) + " from " +
@@ -161,7 +162,18 @@ void TavloPromo::onLoadInfo() {
     release();
     return;
   }
-  CampaignList list = CampaignList::parse(text);
+  // A list of many keys takes longer to read than a frame: it is read off the main loop.
+  std::weak_ptr<TavloPromo> weak = sharedAs<TavloPromo>();
+  mListReader = platform::BackgroundTask::start<CampaignList>(
+      [text = std::move(text)] { return CampaignList::parse(text); },
+      [weak](CampaignList list) {
+        if (auto self = weak.lock()) self->onListRead(std::move(list));
+      });
+}
+
+void TavloPromo::onListRead(CampaignList list) {
+  mListReader = nullptr;
+  if (mReleased) return;
   if (list.outcome == CampaignList::Outcome::Unreadable) {
     note("JSON parsing error:" + CampaignList::excerpt(list.error));
     release();
@@ -360,6 +372,7 @@ void TavloPromo::dropEverything() {
   if (mPictureLoader) mPictureLoader->close();
   if (mDecoder) mDecoder->unload();
   mListLoader = mPictureLoader = nullptr;
+  mListReader = nullptr;
   mDecoder = nullptr;
   // The overlay may still be up when the game ends with it.
   if (promoState && promoState->parent()) {

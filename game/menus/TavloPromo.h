@@ -13,6 +13,9 @@
 namespace engine::textures {
 class Texture;
 }
+namespace platform {
+class BackgroundTask;
+}
 namespace platform::display {
 class BitmapData;
 class Loader;
@@ -102,6 +105,7 @@ class TavloPromo : public ZuContainer {
 
  private:
   void onLoadInfo();
+  void onListRead(CampaignList list);
   void onPictureLoaded();
   void pictureFailed(const std::string& reason);
   // Whether the transport may fetch `url`: https, or http when the settings allow it.
@@ -113,6 +117,7 @@ class TavloPromo : public ZuContainer {
 
   std::shared_ptr<platform::net::URLLoader> mListLoader;
   std::shared_ptr<platform::net::URLLoader> mPictureLoader;
+  std::shared_ptr<platform::BackgroundTask> mListReader;
   std::shared_ptr<platform::display::Loader> mDecoder;
   std::shared_ptr<platform::services::SharedObject> mStore;
   std::shared_ptr<engine::textures::Texture> mTexture;
