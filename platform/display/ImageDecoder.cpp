@@ -33,8 +33,9 @@ constexpr const char* UNKNOWN_TYPE = "Error #2124: Loaded file is an unknown typ
 }
 
 // Checked before any pixel memory is reserved: the declared size comes from untrusted bytes.
-void checkSize(std::uint32_t width, std::uint32_t height) {
-  if (width < 1 || height < 1 || width > std::uint32_t(BitmapData::MAX_SIZE) || height > std::uint32_t(BitmapData::MAX_SIZE))
+void checkSize(std::uint32_t width, std::uint32_t height, int maxSide) {
+  const std::uint32_t limit = std::uint32_t(std::clamp(maxSide, 1, BitmapData::MAX_SIZE));
+  if (width < 1 || height < 1 || width > limit || height > limit)
     throw IOError("Image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is too large");
 }
 
@@ -85,9 +86,9 @@ void pngRead(png_structp png, png_bytep out, png_size_t length) {
 }
 
 // Reads the header and sets every transformation to 8-bit RGBA. False on an error (message set).
-bool pngReadHeader(PngReader& r, png_uint_32& width, png_uint_32& height) {
+bool pngReadHeader(PngReader& r, png_uint_32 maxSide, png_uint_32& width, png_uint_32& height) {
   if (setjmp(png_jmpbuf(r.png))) return false;
-  png_set_user_limits(r.png, BitmapData::MAX_SIZE, BitmapData::MAX_SIZE);
+  png_set_user_limits(r.png, maxSide, maxSide);
   png_read_info(r.png, r.info);
   width = png_get_image_width(r.png, r.info);
   height = png_get_image_height(r.png, r.info);
@@ -113,7 +114,7 @@ struct PngReaderScope {
   ~PngReaderScope() { png_destroy_read_struct(&r.png, r.info ? &r.info : nullptr, nullptr); }
 };
 
-std::shared_ptr<BitmapData> decodePng(const std::uint8_t* bytes, std::size_t count) {
+std::shared_ptr<BitmapData> decodePng(const std::uint8_t* bytes, std::size_t count, int maxSide) {
   PngReader r;
   r.bytes = bytes;
   r.count = count;
@@ -124,10 +125,11 @@ std::shared_ptr<BitmapData> decodePng(const std::uint8_t* bytes, std::size_t cou
   if (!r.info) notDecoded("out of memory");
   png_set_read_fn(r.png, &r, pngRead);
   // The first chunk is the header: its size is checked in our words before libpng refuses it in its own.
-  if (count >= 24 && std::memcmp(bytes + 12, "IHDR", 4) == 0) checkSize(bigEndian32(bytes + 16), bigEndian32(bytes + 20));
+  if (count >= 24 && std::memcmp(bytes + 12, "IHDR", 4) == 0)
+    checkSize(bigEndian32(bytes + 16), bigEndian32(bytes + 20), maxSide);
   png_uint_32 width = 0, height = 0;
-  if (!pngReadHeader(r, width, height)) unknownType(r.message);
-  checkSize(width, height);
+  if (!pngReadHeader(r, png_uint_32(std::clamp(maxSide, 1, BitmapData::MAX_SIZE)), width, height)) unknownType(r.message);
+  checkSize(width, height, maxSide);
   std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
   std::vector<png_bytep> rows(height);
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = rgba.data() + std::size_t(y) * width * 4;
@@ -199,7 +201,7 @@ struct JpegScope {
   ~JpegScope() { jpeg_destroy_decompress(&cinfo); }
 };
 
-std::shared_ptr<BitmapData> decodeJpeg(const std::uint8_t* bytes, std::size_t count) {
+std::shared_ptr<BitmapData> decodeJpeg(const std::uint8_t* bytes, std::size_t count, int maxSide) {
   jpeg_decompress_struct cinfo{};
   JpegError error{};
   cinfo.err = jpeg_std_error(&error.manager);
@@ -207,7 +209,7 @@ std::shared_ptr<BitmapData> decodeJpeg(const std::uint8_t* bytes, std::size_t co
   error.manager.emit_message = jpegMessage;
   JpegScope scope{cinfo};  // destroying a never-created or half-created struct is safe
   if (!jpegReadHeader(cinfo, error, bytes, count)) unknownType(error.message);
-  checkSize(cinfo.image_width, cinfo.image_height);
+  checkSize(cinfo.image_width, cinfo.image_height, maxSide);
   std::vector<std::uint8_t> rgba(std::size_t(cinfo.image_width) * cinfo.image_height * 4);
   if (!jpegReadRows(cinfo, error, rgba.data())) notDecoded(error.message);
   if (cinfo.out_color_space == JCS_CMYK) cmykToRgba(rgba);
@@ -243,13 +245,13 @@ std::string gifReason(const GifFileType* gif, int error) {
   return text ? text : "corrupt GIF";
 }
 
-std::shared_ptr<BitmapData> decodeGif(const std::uint8_t* bytes, std::size_t count) {
+std::shared_ptr<BitmapData> decodeGif(const std::uint8_t* bytes, std::size_t count, int maxSide) {
   GifSource source{bytes, count, 0};
   int error = 0;
   GifScope scope{DGifOpen(&source, gifRead, &error)};
   GifFileType* gif = scope.gif;
   if (!gif) unknownType(gifReason(nullptr, error));
-  checkSize(std::uint32_t(gif->SWidth), std::uint32_t(gif->SHeight));
+  checkSize(std::uint32_t(gif->SWidth), std::uint32_t(gif->SHeight), maxSide);
   const std::uint32_t width = std::uint32_t(gif->SWidth), height = std::uint32_t(gif->SHeight);
 
   int transparent = -1;
@@ -313,11 +315,12 @@ bool startsWith(const std::uint8_t* bytes, std::size_t count, const char* magic,
 
 }  // namespace
 
-std::shared_ptr<BitmapData> ImageDecoder::decode(const std::uint8_t* bytes, std::size_t count) {
+std::shared_ptr<BitmapData> ImageDecoder::decode(const std::uint8_t* bytes, std::size_t count, int maxSide) {
   if (!bytes || count == 0) throw IOError(UNKNOWN_TYPE, 2124);
-  if (startsWith(bytes, count, "\x89PNG\r\n\x1A\n", 8)) return decodePng(bytes, count);
-  if (startsWith(bytes, count, "\xFF\xD8\xFF", 3)) return decodeJpeg(bytes, count);
-  if (startsWith(bytes, count, "GIF87a", 6) || startsWith(bytes, count, "GIF89a", 6)) return decodeGif(bytes, count);
+  if (startsWith(bytes, count, "\x89PNG\r\n\x1A\n", 8)) return decodePng(bytes, count, maxSide);
+  if (startsWith(bytes, count, "\xFF\xD8\xFF", 3)) return decodeJpeg(bytes, count, maxSide);
+  if (startsWith(bytes, count, "GIF87a", 6) || startsWith(bytes, count, "GIF89a", 6))
+    return decodeGif(bytes, count, maxSide);
   unknownType("unknown image type");
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/BackgroundTask.h"
 #include "platform/ByteArray.h"
 #include "platform/display/BitmapData.h"
 #include "platform/events/NativeEventDispatcher.h"
@@ -12,7 +13,7 @@ namespace platform::display {
 // Decodes a picture from bytes off the main thread (the runtime's Loader.loadBytes with the decoding
 // policy "onLoad"). Events arrive on later passes of the main loop, never inside loadBytes():
 // "complete" with the picture in content(), or "ioError" with the decoder's reason. A picture larger
-// than maxSide() on a side is refused with "ioError".
+// than maxSide() on a side is refused from its header, before any of it is decoded.
 class Loader : public events::NativeEventDispatcher, public std::enable_shared_from_this<Loader> {
  public:
   Loader() = default;
@@ -24,19 +25,17 @@ class Loader : public events::NativeEventDispatcher, public std::enable_shared_f
   void unload();
 
   std::shared_ptr<BitmapData> content() const { return mContent; }
-  bool loading() const { return mJob != nullptr; }
+  bool loading() const { return mTask != nullptr; }
   int maxSide() const { return mMaxSide; }
   void maxSide(int value) { mMaxSide = value; }
 
  private:
-  struct Job;
-  void schedule();
-  void poll();
+  struct Decoded;
+  void finish(Decoded decoded);
 
   int mMaxSide = BitmapData::MAX_SIZE;
-  std::shared_ptr<Job> mJob;
+  std::shared_ptr<BackgroundTask> mTask;
   std::shared_ptr<BitmapData> mContent;
-  std::uint32_t mTimer = 0;
 };
 
 }  // namespace platform::display

@@ -19,9 +19,9 @@ std::vector<std::uint8_t> seed(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::string decodeError(const std::vector<std::uint8_t>& bytes) {
+std::string decodeError(const std::vector<std::uint8_t>& bytes, int maxSide = platform::display::BitmapData::MAX_SIZE) {
   try {
-    ImageDecoder::decode(bytes.data(), bytes.size());
+    ImageDecoder::decode(bytes.data(), bytes.size(), maxSide);
   } catch (const platform::IOError& e) {
     return e.what();
   }
@@ -113,4 +113,18 @@ TEST(ImageDecoderTest, DeclaredSizesPastTheLimitAreRefusedBeforeDecoding) {
   EXPECT_EQ(decodeError(png), "Image of 2130706433 x 1 pixels is too large");
   EXPECT_EQ(decodeError(gif), "Image of 65535 x 1 pixels is too large");
   EXPECT_TRUE(decodeError(jpeg).ends_with("pixels is too large")) << decodeError(jpeg);
+}
+
+TEST(ImageDecoderTest, TheCallersLimitRefusesAPictureByItsHeader) {
+  // Small files declaring 8192 x 8192, a size a bitmap may have: a 1 x 1 GIF frame on that screen would
+  // decode, the PNG and JPEG would fail on their data, each after taking 256 MB and more.
+  for (const char* file : {"declares-8192.png", "declares-8192.gif", "declares-8192.jpg"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(decodeError(seed(file), 2048), "Image of 8192 x 8192 pixels is too large");
+  }
+  // Both sides of the limit.
+  std::vector<std::uint8_t> wide = seed("first-frame.gif");
+  wide[6] = 0x00, wide[7] = 0x08;  // screen width 2048
+  EXPECT_EQ(decodeError(wide, 2048), "decoded");
+  EXPECT_EQ(decodeError(wide, 2047), "Image of 2048 x 1 pixels is too large");
 }
