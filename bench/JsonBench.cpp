@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "bench/support/Statistics.h"
 #include "engine/animation/Ticker.h"
 #include "game/framework/Constants.h"
@@ -36,6 +38,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
 
 double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
@@ -102,14 +110,18 @@ void parsing(const std::string& list, const std::string& stored) {
   testsupport::TempFolder folder;
   platform::services::testing::RecordingServices services(folder.path());
   folder.write("stores/" + game::GameData::SHARED_OBJECT_NAME + ".json", stored);
-  // Loaded first, as at start-up.
-  const Timing load = timed(runs(), [] { game::GameData::getInstance().load(); });
+  // Loaded first, as at start-up; the first load's memory is mapped as it is first touched.
+  const long faultsBefore = minorFaults();
+  const Timing load = timed(1, [] { game::GameData::getInstance().load(); });
+  const long firstLoadFaults = minorFaults() - faultsBefore;
+  const Timing again = timed(runs(), [] { game::GameData::getInstance().load(); });
   const Timing profileParse = timed(runs(), [&] { (void)platform::Json::parse(stored); });
   const platform::Variant parsed = platform::Json::parse(stored);
   const Timing profilePrint = timed(runs(), [&] { (void)platform::Json::stringify(parsed); });
   const Timing save = timed(runs(), [] { game::GameData::getInstance().save(); });
   std::printf("Profile: %zu bytes, %zu keys\n", stored.size(), parsed.mapPtr()->size());
-  report("loaded as the game starts (GameData::load: the store opened, read, measured)", load);
+  report("loaded as the game starts (GameData::load: the store opened and read)", {load.first, again.median});
+  std::printf("  (the first load took %ld page faults: first touches of fresh memory)\n", firstLoadFaults);
   report("Json::parse", profileParse);
   report("Json::stringify", profilePrint);
   report("saved as the game saves (GameData::save: opened, nine keys put last, written, synced)", save);

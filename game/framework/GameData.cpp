@@ -71,7 +71,8 @@ GameData::GameData()
 void GameData::load() {
   try {
     auto store = platform::services::SharedObject::getLocal(SHARED_OBJECT_NAME, "/");
-    if (store->size() == 0) return;
+    // Empty, without printing the whole store to measure it.
+    if (store->data().empty()) return;
     const platform::VariantMap& data = store->data();
     bestScore = storedCount(data, "bestScore");
     gold = storedCount(data, "gold");
