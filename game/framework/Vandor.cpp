@@ -4,6 +4,7 @@
 #include "engine/scene/Stage.h"
 #include "game/framework/Constants.h"
 #include "game/framework/FrameworkLinks.h"
+#include "game/framework/GameArea.h"
 #include "game/framework/GameData.h"
 #include "game/framework/ShadeInState.h"
 #include "game/framework/Strings.h"
@@ -43,15 +44,15 @@ Vandor::Vandor(platform::display::Stage& nativeStage) : nativeStage(nativeStage)
   GameData::getInstance().load();
   if (!engine::core::Engine::current()) engine::core::Engine::handleLostContext(true);
 
-  // The native stage's size is the whole screen; a minimised or headless window may report none.
-  metrics = StageMetrics::forScreen(nativeStage.stageWidth(), nativeStage.stageHeight());
+  // The game's area of the window is the screen it lays out for; a minimised or headless window may
+  // report no size.
   const int width = nativeStage.stageWidth() > 0 ? nativeStage.stageWidth() : StageMetrics::DEFAULT_SCREEN_WIDTH;
   const int height = nativeStage.stageHeight() > 0 ? nativeStage.stageHeight() : StageMetrics::DEFAULT_SCREEN_HEIGHT;
-  platform::geom::Rectangle viewPort(0, 0, width, height);
+  platform::geom::Rectangle viewPort = GameArea::forWindow(width, height);
   engine = std::make_unique<engine::core::Engine>(
       engine::core::RootClass::of<ZuStateManager>("game::ZuStateManager"), &nativeStage, &viewPort, nullptr, "auto",
       platform::Variant("baselineConstrained"));
-  applyMetrics(nativeStage.stageWidth(), nativeStage.stageHeight());
+  applyWindow(nativeStage.stageWidth(), nativeStage.stageHeight());
   engine->antiAliasing(1);
   engine->start();
   simulateLaunchImage();
@@ -59,9 +60,7 @@ Vandor::Vandor(platform::display::Stage& nativeStage) : nativeStage(nativeStage)
   // A resized window keeps the 700-unit-wide rule; a size of nothing (minimised) changes nothing.
   resizeListener = platform::events::NativeListener([this](platform::events::NativeEvent&) {
     const int w = this->nativeStage.stageWidth(), h = this->nativeStage.stageHeight();
-    if (w <= 0 || h <= 0) return;
-    engine->viewPort(platform::geom::Rectangle(0, 0, w, h));
-    applyMetrics(w, h);
+    if (w > 0 && h > 0) applyWindow(w, h);
   });
   nativeStage.addEventListener(platform::events::NativeEvent::RESIZE, resizeListener);
 
@@ -97,12 +96,17 @@ Vandor::~Vandor() {
   if (g_instance == this) g_instance = nullptr;
 }
 
-void Vandor::applyMetrics(int screenWidth, int screenHeight) {
-  metrics = StageMetrics::forScreen(screenWidth, screenHeight);
+void Vandor::applyWindow(int windowWidth, int windowHeight) {
+  area = GameArea::forWindow(windowWidth, windowHeight);
+  metrics = StageMetrics::forScreen(int(area.width), int(area.height));
+  if (area.width > 0 && area.height > 0) engine->viewPort(area);
   engine->stage()->setStageWidth(metrics.stageWidth);
   engine->stage()->setStageHeight(metrics.stageHeight);
   Constants::SCREEN_HEIGHT = metrics.screenHeight;
   Constants::H_DIFF = metrics.hDiff;
+  // The launch picture covers the game's area, not the bars.
+  setX(area.x);
+  setY(area.y);
 }
 
 void Vandor::applySettings() {
@@ -155,7 +159,7 @@ void Vandor::simulateLaunchImage() {
     platform::trace(std::string("[Drifton] the launch picture cannot be shown: ") + e.what());
     return;
   }
-  const double screenWidth = nativeStage.stageWidth() > 0 ? nativeStage.stageWidth() : StageMetrics::DEFAULT_SCREEN_WIDTH;
+  const double screenWidth = area.width > 0 ? area.width : StageMetrics::DEFAULT_SCREEN_WIDTH;
   auto picture = std::make_shared<platform::display::Bitmap>(pixels);
   if (picture->width() <= 0) return;
   picture->setX(-picture->width() * 0.5);

@@ -5,6 +5,7 @@
 #include "game/framework/StageMetrics.h"
 #include "platform/display/Sprite.h"
 #include "platform/events/NativeEventDispatcher.h"
+#include "platform/geom/Rectangle.h"
 
 namespace platform::display {
 class Stage;
@@ -35,15 +36,19 @@ class Vandor : public platform::display::Sprite {
 
   engine::core::Engine& getEngine() { return *engine; }
   const StageMetrics& getMetrics() const { return metrics; }
+  // The game's part of the window, in window pixels.
+  const platform::geom::Rectangle& getArea() const { return area; }
 
  private:
   void applySettings();
   void linkFramework();
-  void applyMetrics(int screenWidth, int screenHeight);
+  // Lays the game out in its area of a window of that size.
+  void applyWindow(int windowWidth, int windowHeight);
 
   platform::display::Stage& nativeStage;
   std::unique_ptr<engine::core::Engine> engine;
   StageMetrics metrics;
+  platform::geom::Rectangle area;
   platform::events::NativeListener resizeListener;
 };
 

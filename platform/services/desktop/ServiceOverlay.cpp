@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Clock.h"
+#include "platform/Log.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -107,10 +108,18 @@ void ServiceOverlay::takeInput(NativeEvent& event) {
   const bool press = type == MouseEvent::MOUSE_DOWN || type == TouchEvent::TOUCH_BEGIN;
   const bool release = type == MouseEvent::MOUSE_UP || type == TouchEvent::TOUCH_END;
   if (!mPanel) {
-    // The release of the tap that closed the panel belongs to the panel too.
+    // The release of a tap the overlay took (closing the panel, on the banner) belongs to it too.
     if (mSwallowRelease && release) {
       mSwallowRelease = false;
       event.stopImmediatePropagation();
+    }
+    // A banner takes the taps that land on it, as a real one would: the game below sees none of them.
+    if (press && onBanner(event)) {
+      mSwallowRelease = true;
+      event.stopImmediatePropagation();
+      event.preventDefault();
+      ++mBannerClicks;
+      Log::trace("[Ads] banner click");
     }
     return;
   }
@@ -126,6 +135,20 @@ void ServiceOverlay::takeInput(NativeEvent& event) {
   }
 }
 
+double ServiceOverlay::bannerHeight() const { return std::max(40.0, mStage.stageHeight() * 0.075); }
+
+bool ServiceOverlay::onBanner(NativeEvent& event) const {
+  if (!mBanner) return false;
+  double y = 0;
+  if (auto* mouse = event.as<MouseEvent>())
+    y = mouse->stageY;
+  else if (auto* touch = event.as<TouchEvent>())
+    y = touch->stageY;
+  else
+    return false;
+  return y >= mStage.stageHeight() - bannerHeight();
+}
+
 void ServiceOverlay::onFrame(NativeEvent&) {
   if (!mToast.empty() && Clock::now() >= mToastEndsMs) {
     mToast.clear();
@@ -138,7 +161,7 @@ void ServiceOverlay::rebuild() {
   const double w = mStage.stageWidth(), h = mStage.stageHeight();
   const double text = std::max(10.0, std::min(w, h) / 26.0);
   if (mBanner && !mPanel) {
-    const double bar = std::max(40.0, h * 0.075);
+    const double bar = bannerHeight();
     mLayer->addChild(box(0, h - bar, w, bar, 0x2b3440, 0.95));
     mLayer->addChild(label("Advertisement", 0, h - bar * 0.5 - text * 0.8, w, text, 0xd8dee6));
   }

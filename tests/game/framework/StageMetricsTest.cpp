@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/framework/GameArea.h"
 #include "game/framework/StageMetrics.h"
 
 using game::StageMetrics;
@@ -31,4 +32,30 @@ TEST(StageMetricsTest, ScreenWithoutSizeGetsThePortraitDefault) {
     EXPECT_EQ(m.stageHeight, 1242) << w << "x" << h;
     EXPECT_DOUBLE_EQ(m.hDiff, 221.25);
   }
+}
+
+TEST(GameAreaTest, AWindowWiderThanThreeByFourGetsItsLargestCentredThreeByFourArea) {
+  struct Case {
+    int width, height;
+    double x, areaWidth;
+  } cases[] = {
+      {540, 960, 0, 540},     // a phone: the whole window
+      {768, 1024, 0, 768},    // exactly 3:4
+      {1024, 768, 224, 576},  // landscape
+      {800, 600, 175, 450},
+      {700, 800, 50, 600},
+      {1200, 700, 337, 525},  // an odd margin: the extra pixel goes to the right bar
+      {1000, 3, 499, 2},      // 2.25 rounds to whole pixels
+  };
+  for (const Case& c : cases) {
+    auto area = game::GameArea::forWindow(c.width, c.height);
+    EXPECT_EQ(area.x, c.x) << c.width << "x" << c.height;
+    EXPECT_EQ(area.y, 0);
+    EXPECT_EQ(area.width, c.areaWidth) << c.width << "x" << c.height;
+    EXPECT_EQ(area.height, c.height);
+  }
+  // The area is what the stage's arithmetic takes as the screen: any window shape gives a stage the
+  // layouts handle, never one lower than the tablet's.
+  EXPECT_EQ(StageMetrics::forScreen(576, 768).stageHeight, 933);
+  EXPECT_EQ(game::GameArea::forWindow(0, 0).width, 0);
 }

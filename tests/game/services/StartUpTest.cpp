@@ -20,6 +20,11 @@
 #include "game/framework/ZuSoundManager.h"
 #include "platform/desktop/NativeApplication.h"
 #include "game/framework/PreloaderState.h"
+#include "game/framework/Utils.h"
+#include "game/framework/ZuButtonBase.h"
+#include "game/menus/LoseState.h"
+#include "game/play/PlayState.h"
+#include "platform/services/desktop/ServiceOverlay.h"
 #include "game/framework/Vandor.h"
 #include "game/framework/ZuGameState.h"
 #include "game/framework/ZuResourceManager.h"
@@ -32,6 +37,7 @@
 #include "platform/display/PNGWriter.h"
 #include "platform/display/Stage.h"
 #include "platform/geom/Point.h"
+#include "platform/events/MouseEvent.h"
 #include "platform/events/NativeEvent.h"
 #include "platform/system/Capabilities.h"
 
@@ -189,6 +195,138 @@ TEST_F(StartUpTest, AProfileWithABestScoreStartsAtTheMainMenu) {
   writeProfileFile(R"({"bestScore": 6})");
   vandor = game::Vandor::start(*nativeStage);
   EXPECT_TRUE(runUntilFirstScreen("game::MainState"));
+}
+
+// Records where the touches reach the screens, in stage units.
+class TouchRecorder : public game::ZuGameState {
+ public:
+  void onMouseDown(double x, double y) override { downs.emplace_back(x, y); }
+  std::vector<std::pair<double, double>> downs;
+};
+
+TEST_F(StartUpTest, AWindowWiderThanThreeByFourHoldsTheGameInItsCentredThreeByFourArea) {
+  nativeStage->setSize(400, 300);
+  writeProfileFile(R"({"bestScore": 6})");
+  vandor = game::Vandor::start(*nativeStage);
+  auto& host = vandor->getEngine();
+  // 225 x 300 pixels at x 87: the tablet's screen, 700 x 933 units.
+  EXPECT_EQ(host.viewPort().x, 87);
+  EXPECT_EQ(host.viewPort().width, 225);
+  EXPECT_EQ(host.viewPort().height, 300);
+  EXPECT_EQ(host.stage()->stageHeight(), 933);
+  EXPECT_DOUBLE_EQ(game::Constants::H_DIFF, (700.0 * 4 / 3 - 800) / 2);
+  EXPECT_EQ(vandor->x(), 87) << "the launch picture covers the game's area";
+  ASSERT_TRUE(runUntilFirstScreen("game::MainState"));
+
+  // A tap in the window reaches the screens through the area.
+  auto recorder = std::make_shared<TouchRecorder>();
+  game::ZuStateManager::getInstance()->pushState(recorder);
+  auto tapAt = [&](double x, double y) {
+    platform::events::MouseEvent down(platform::events::MouseEvent::MOUSE_DOWN, x, y, true);
+    platform::events::MouseEvent up(platform::events::MouseEvent::MOUSE_UP, x, y);
+    nativeStage->dispatchEvent(down);
+    frame();
+    nativeStage->dispatchEvent(up);
+    frame();
+  };
+  tapAt(87 + 225 * 0.25, 150);
+  ASSERT_EQ(recorder->downs.size(), 1u);
+  EXPECT_NEAR(recorder->downs[0].first, 175, 0.01);
+  EXPECT_NEAR(recorder->downs[0].second, 933.0 / 2, 0.01);
+
+  // A resize lays the game out again; a taller window is used whole.
+  nativeStage->setSize(300, 600);
+  platform::events::NativeEvent resize(platform::events::NativeEvent::RESIZE);
+  nativeStage->dispatchEvent(resize);
+  EXPECT_EQ(host.viewPort().x, 0);
+  EXPECT_EQ(host.viewPort().width, 300);
+  EXPECT_EQ(host.stage()->stageHeight(), 1400);
+  EXPECT_DOUBLE_EQ(game::Constants::H_DIFF, 300);
+  EXPECT_EQ(vandor->x(), 0);
+  tapAt(150, 300);
+  ASSERT_EQ(recorder->downs.size(), 2u);
+  EXPECT_NEAR(recorder->downs[1].first, 350, 0.01);
+  EXPECT_NEAR(recorder->downs[1].second, 700, 0.01);
+}
+
+// Every enabled, visible button of the screen on top, in window pixels where it is drawn.
+std::vector<std::pair<std::shared_ptr<game::ZuButtonBase>, platform::geom::Rectangle>> buttonsShown(
+    game::Vandor& vandor) {
+  auto& host = vandor.getEngine();
+  auto* stage = host.stage();
+  const auto area = host.viewPort();
+  const double scaleX = area.width / stage->stageWidth(), scaleY = area.height / stage->stageHeight();
+  std::vector<std::pair<std::shared_ptr<game::ZuButtonBase>, platform::geom::Rectangle>> out;
+  for (auto& widget : game::ZuStateManager::getInstance()->getTopState()->gui) {
+    auto button = std::dynamic_pointer_cast<game::ZuButtonBase>(widget);
+    if (!button || !button->enabled || !button->stage() || game::Utils::AbsAlpha(*button) < 0.5) continue;
+    bool shown = true;
+    for (const engine::display::DisplayObject* o = button.get(); o; o = o->parent()) shown &= o->visible();
+    if (!shown) continue;
+    // The picture, centred on the button.
+    const auto m = button->getTransformationMatrix(stage);
+    const auto topLeft = m.transformPoint({-button->picWidth / 2, -button->picHeight / 2});
+    const auto bottomRight = m.transformPoint({button->picWidth / 2, button->picHeight / 2});
+    out.emplace_back(button, platform::geom::Rectangle(area.x + topLeft.x * scaleX, area.y + topLeft.y * scaleY,
+                                                       (bottomRight.x - topLeft.x) * scaleX,
+                                                       (bottomRight.y - topLeft.y) * scaleY));
+  }
+  return out;
+}
+
+TEST_F(StartUpTest, InLandscapeWindowsTheMenuAndTheEndOfRunAreWholeAndEveryButtonTakesATapWhereItIsDrawn) {
+  for (auto [width, height] : {std::pair{1024, 768}, {800, 600}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    nativeStage->setSize(width, height);
+    writeProfileFile(R"({"bestScore": 6})");
+    vandor = game::Vandor::start(*nativeStage);
+    // The desktop's banner lies over the bottom of the window and keeps the taps that land on it.
+    platform::services::desktop::ServiceOverlay overlay(*nativeStage, nullptr);
+    overlay.setBanner(true);
+    ASSERT_TRUE(runUntilFirstScreen("game::MainState"));
+    // The whole 700 x 800 design shows: the stage is in the window and at least as high as the design.
+    const auto area = vandor->getEngine().viewPort();
+    EXPECT_GE(area.x, 0);
+    EXPECT_LE(area.right(), width);
+    EXPECT_EQ(area.height, height);
+    EXPECT_GE(game::Constants::H_DIFF, 0);
+
+    auto tapEveryButton = [&](const char* screen, std::size_t atLeast) {
+      for (int i = 0; i < 120; ++i) frame();  // past the entry animations
+      auto buttons = buttonsShown(*vandor);
+      EXPECT_GE(buttons.size(), atLeast) << screen;
+      for (auto& [button, rect] : buttons) {
+        SCOPED_TRACE(std::string(screen) + ": " + button->className() + " at " + std::to_string(int(rect.x)) + ", " +
+                     std::to_string(int(rect.y)));
+        EXPECT_GE(rect.x, 0);
+        EXPECT_GE(rect.y, 0);
+        EXPECT_LE(rect.right(), width);
+        EXPECT_LE(rect.bottom(), height - overlay.bannerHeight()) << "under the banner";
+        int fired = 0;
+        auto kept = button->callback;
+        button->callback = [&fired] { ++fired; };
+        const double x = rect.x + rect.width / 2, y = rect.y + rect.height / 2;
+        platform::events::MouseEvent down(platform::events::MouseEvent::MOUSE_DOWN, x, y, true);
+        platform::events::MouseEvent up(platform::events::MouseEvent::MOUSE_UP, x, y);
+        nativeStage->dispatchEvent(down);
+        frame();
+        nativeStage->dispatchEvent(up);
+        frame();
+        button->callback = kept;
+        EXPECT_EQ(fired, 1);
+      }
+    };
+    tapEveryButton("menu", 5);
+
+    auto play = std::make_shared<game::PlayState>(false);
+    game::ZuStateManager::getInstance()->changeState(play);
+    for (int i = 0; i < 30; ++i) frame();
+    game::ZuStateManager::getInstance()->pushState(std::make_shared<game::LoseState>(4, 2, play->scoreLabel));
+    tapEveryButton("end of run", 3);
+
+    nativeStage->removeChild(vandor);
+    vandor.reset();
+  }
 }
 
 TEST_F(StartUpTest, AScreenWithoutSizeStartsWithThePortraitDefault) {

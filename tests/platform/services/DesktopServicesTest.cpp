@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/Json.h"
+#include "platform/Log.h"
 #include "platform/MainLoop.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/PNGWriter.h"
@@ -55,12 +56,12 @@ class DesktopServicesTest : public ::testing::Test {
     for (double t = 0; t < ms; t += 100) pass(100);
   }
   // Returns whether the game (a listener of normal priority) saw the tap.
-  bool tap() {
+  bool tap(double y = 10) {
     bool seen = false;
     events::NativeListener game([&](events::NativeEvent&) { seen = true; });
     stage.addEventListener(events::MouseEvent::MOUSE_DOWN, game);
     stage.addEventListener(events::MouseEvent::MOUSE_UP, game);
-    events::MouseEvent down(events::MouseEvent::MOUSE_DOWN, 10, 10), up(events::MouseEvent::MOUSE_UP, 10, 10);
+    events::MouseEvent down(events::MouseEvent::MOUSE_DOWN, 10, y), up(events::MouseEvent::MOUSE_UP, 10, y);
     stage.dispatchEvent(down);
     stage.dispatchEvent(up);
     stage.removeEventListener(events::MouseEvent::MOUSE_DOWN, game);
@@ -141,6 +142,32 @@ TEST_F(DesktopServicesTest, TheBannerCoversTheBottomAndAPanelTheWholeWindow) {
   auto video = draw("rewarded-video");
   EXPECT_LT(video.getPixel32(5, 5) & 0xFF, 0x40u);
   EXPECT_LT(video.getPixel32(5, 635) & 0xFF, 0x40u);
+}
+
+TEST_F(DesktopServicesTest, TheBannerTakesTheTapsThatLandOnIt) {
+  std::vector<std::string> traces;
+  Log::setSink([&](std::string_view line) { traces.emplace_back(line); });
+  auto a = ads();
+  EXPECT_TRUE(tap(635)) << "no banner yet";
+  a->showBanner(Ads::BOTTOM);
+  EXPECT_EQ(overlay->bannerHeight(), 48);  // 7.5 % of 640
+  EXPECT_FALSE(tap(640 - 48));
+  EXPECT_FALSE(tap(639));
+  EXPECT_TRUE(tap(640 - 49));
+  EXPECT_EQ(overlay->bannerClicks(), 2);
+  EXPECT_EQ(traces, (std::vector<std::string>{"[Ads] banner click", "[Ads] banner click"}));
+  // A tap that starts in the game ends there, wherever it is let go.
+  bool released = false;
+  events::NativeListener game([&](events::NativeEvent&) { released = true; });
+  stage.addEventListener(events::MouseEvent::MOUSE_UP, game);
+  events::MouseEvent down(events::MouseEvent::MOUSE_DOWN, 10, 300), up(events::MouseEvent::MOUSE_UP, 10, 635);
+  stage.dispatchEvent(down);
+  stage.dispatchEvent(up);
+  stage.removeEventListener(events::MouseEvent::MOUSE_UP, game);
+  EXPECT_TRUE(released);
+  a->destroyBanner();
+  EXPECT_TRUE(tap(635));
+  Log::setSink(nullptr);
 }
 
 TEST_F(DesktopServicesTest, HeadlessInterstitialClosesByItselfAfterTheSetTime) {
