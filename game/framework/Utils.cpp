@@ -107,6 +107,14 @@ void Utils::Pulse(engine::display::DisplayObject& caption, double time) {
   caption.setScaleY(scale);
 }
 
+std::shared_ptr<ZuLabel2> Utils::CreateTapCaption(const std::string& textId) {
+  // Made twice as wide as the stage so that no text wraps: a long one stays one line and shrinks.
+  auto caption = std::make_shared<ZuLabel2>(ZuStringManager::getInstance().getString(textId), Fonts::TAP_TO, "center",
+                                            2 * TAP_CAPTION_WIDTH, 2);
+  caption->limitWidth(TAP_CAPTION_WIDTH);
+  return caption;
+}
+
 double Utils::AbsScale(const engine::display::DisplayObject& sprite) { return sprite.scaleX(); }
 
 std::shared_ptr<engine::textures::Texture> Utils::whiteTexture() {

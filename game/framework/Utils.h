@@ -22,6 +22,7 @@ namespace game {
 
 class ZuContainer;
 class ZuImage;
+class ZuLabel2;
 
 // Static helpers of every screen: the game's one random source, number and time strings, centred
 // pictures from loaded textures, positions summed over the display tree, and small list operations.
@@ -66,6 +67,11 @@ class Utils {
   static double AbsScale(const engine::display::DisplayObject& sprite);
   // The slow breathing of a "tap to ..." caption: its scale `time` seconds into its screen.
   static void Pulse(engine::display::DisplayObject& caption, double time);
+  // The widest a pulsing caption's text may be: at the pulse's peak it still keeps clear of the
+  // stage's edges, in every language.
+  static constexpr double TAP_CAPTION_WIDTH = 640;
+  // A "tap to ..." caption of the text of `textId`: one line centred on its position, within that width.
+  static std::shared_ptr<ZuLabel2> CreateTapCaption(const std::string& textId);
 
   // A picture of the named texture with its pivot at its centre, alpha 0.9999. A texture that is not
   // loaded is noted on the debug output and replaced by "white" (or the built-in white picture).

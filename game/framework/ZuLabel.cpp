@@ -37,6 +37,11 @@ void ZuLabel::calcAlign() {
     textField->setX(bounds.width * -0.5);
 }
 
+void ZuLabel::limitWidth(double width) {
+  maxWidth = width;
+  calcAlign();
+}
+
 double ZuLabel::getTextWidth() { return textField->textBounds().width * scaleX(); }
 
 }  // namespace game

@@ -25,6 +25,9 @@ class ZuLabel : public ZuGUIObject {
   // Takes effect at the next calcAlign (setText runs it).
   virtual void setAlign(const std::string& textAlign) { this->textAlign = textAlign; }
   virtual void calcAlign();
+  // Narrows the width the text may take: a longer text shrinks to it, still on one line (the field's
+  // box keeps the width it was made with, so the text is scaled rather than wrapped).
+  virtual void limitWidth(double width);
   // The drawn text's width times the label's own scaleX (the field's shrink is not counted).
   virtual double getTextWidth();
 

@@ -28,7 +28,10 @@ void ZuLabel2::setText(const std::string& text) {
 
 void ZuLabel2::calcAlign() {
   ZuLabel::calcAlign();
-  if (textFieldShadow) textFieldShadow->setX(textField->x());
+  if (!textFieldShadow) return;
+  textFieldShadow->setX(textField->x());
+  textFieldShadow->setScaleX(textField->scaleX());
+  textFieldShadow->setScaleY(textField->scaleY());
 }
 
 std::string ZuLabel2::getText() const { return textField->text(); }

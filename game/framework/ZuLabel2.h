@@ -4,7 +4,7 @@
 namespace game {
 
 // A label with a greyish-blue copy of its text just below it, as a shadow. The shadow follows the
-// text's position, not its shrink.
+// text's position and its shrink: a shrunk text with a full-size copy behind it would read as two.
 class ZuLabel2 : public ZuLabel {
  public:
   static constexpr std::uint32_t SHADOW_COLOR = 0x65679A;

@@ -63,6 +63,7 @@ void CharButton::setSelected(bool selected) {
   if (selected) {
     check = std::make_shared<ZuLabel2>(ZuStringManager::getInstance().getString(Strings::SELECTED),
                                        Fonts::SELECTED_SIGN, "center", 700, 2);
+    check->limitWidth(picWidth - 2 * SIGN_MARGIN);
     addChild(check);
     check->setY(60);
   }

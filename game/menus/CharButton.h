@@ -18,6 +18,9 @@ class ZuLabel2;
 // figure; outside the drawing band it hides itself. It talks to the selection screen that lists it.
 class CharButton : public ZuButton2 {
  public:
+  // The "selected" sign shrinks to keep this far inside its card's edges.
+  static constexpr double SIGN_MARGIN = 6;
+
   explicit CharButton(int id);
   std::string className() const override { return "game::CharButton"; }
 

@@ -133,8 +133,7 @@ void LoseState::init() {
   }
 
   tapToPlay = std::make_shared<ZuContainer>();
-  tapToPlay->addChild(std::make_shared<ZuLabel2>(texts.getString(Strings::TAP_TO_RESTART), Fonts::TAP_TO, "center",
-                                                 700, 2));
+  tapToPlay->addChild(Utils::CreateTapCaption(Strings::TAP_TO_RESTART));
   addChild(tapToPlay);
   tapToPlay->setX(350);
   tapToPlay->setY(675);

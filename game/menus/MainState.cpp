@@ -43,8 +43,7 @@ void MainState::init() {
   tapToPlay = std::make_shared<ZuContainer>();
   tapToPlay->setX(350);
   tapToPlay->setY(580);
-  tapToPlay->addChild(std::make_shared<ZuLabel2>(ZuStringManager::getInstance().getString(Strings::TAP_TO_PLAY),
-                                                 Fonts::TAP_TO, "center", 700, 2));
+  tapToPlay->addChild(Utils::CreateTapCaption(Strings::TAP_TO_PLAY));
   addChild(tapToPlay);
 
   title = Utils::CreateCenteredImage(Images::TITLE);

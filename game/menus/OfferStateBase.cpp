@@ -47,11 +47,10 @@ void OfferStateBase::init() {
   tapToPlay = std::make_shared<ZuContainer>();
   tapToPlay->setX(350);
   tapToPlay->setY(650);
-  tapToPlay->addChild(std::make_shared<ZuLabel2>(ZuStringManager::getInstance().getString(Strings::TAP_TO_SKIP),
-                                                 Fonts::TAP_TO, "center", 700, 2));
+  tapToPlay->addChild(Utils::CreateTapCaption(Strings::TAP_TO_SKIP));
   addChild(tapToPlay);
 
-  auto label = std::make_shared<ZuLabel2>(text, Fonts::LOSE_TEXT, "center", 700, 2);
+  auto label = std::make_shared<ZuLabel2>(text, Fonts::LOSE_TEXT, "center", TEXT_WIDTH, 2);
   label->setX(350);
   label->setY(260);
   addChild(label);

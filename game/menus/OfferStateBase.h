@@ -14,6 +14,9 @@ class LoseState;
 // has ended. The screen below is held weakly: a fade never reaches it once it is gone.
 class OfferStateBase : public ZuGameState {
  public:
+  // The offer's question wraps within this width, clear of the screen's edges.
+  static constexpr double TEXT_WIDTH = 640;
+
   OfferStateBase(const std::shared_ptr<LoseState>& state, std::string buttonName, std::string text);
   std::string className() const override { return "game::OfferStateBase"; }
 

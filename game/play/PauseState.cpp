@@ -45,8 +45,7 @@ void PauseState::init() {
   tapToPlay = std::make_shared<ZuContainer>();
   tapToPlay->setX(350);
   tapToPlay->setY(380);
-  tapToPlay->addChild(std::make_shared<ZuLabel2>(ZuStringManager::getInstance().getString(Strings::TAP_TO_CONTINUE),
-                                                 Fonts::TAP_TO, "center", 700, 2));
+  tapToPlay->addChild(Utils::CreateTapCaption(Strings::TAP_TO_CONTINUE));
   addChild(tapToPlay);
   tapToPlay->setAlpha(0);
   Motion::to(tapToPlay, 0.3, Vars().set("alpha", 1).delay(0.1));

@@ -114,6 +114,7 @@ void PlayState::init() {
     leftOutLine->setX(165);
     leftOutLine->setY(640);
     leftOutLineHint = std::make_shared<ZuLabel2>(strings.getString(Strings::TAP_LEFT), Fonts::HINT_TEXT, "center", 700, 2);
+    leftOutLineHint->limitWidth(HINT_WIDTH);
     addChild(leftOutLineHint);
     leftOutLineHint->setX(leftOutLine->x());
     leftOutLineHint->setY(758);
@@ -122,6 +123,7 @@ void PlayState::init() {
     rightOutLine->setX(535);
     rightOutLine->setY(640);
     rightOutLineHint = std::make_shared<ZuLabel2>(strings.getString(Strings::TAP_RIGHT), Fonts::HINT_TEXT, "center", 700, 2);
+    rightOutLineHint->limitWidth(HINT_WIDTH);
     addChild(rightOutLineHint);
     rightOutLineHint->setX(rightOutLine->x());
     rightOutLineHint->setY(758);

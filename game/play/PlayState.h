@@ -36,6 +36,8 @@ class ZuTimer;
 class PlayState : public CurrentGameState {
  public:
   using TilePtr = std::shared_ptr<Tile>;
+  // The "tap left" and "tap right" captions each keep to their half of the screen.
+  static constexpr double HINT_WIDTH = 310;
 
   explicit PlayState(bool needShowTutorial = false);
   ~PlayState() override;

@@ -44,7 +44,7 @@ Tutorial::Tutorial(std::shared_ptr<Camera> cam) : camera(std::move(cam)) {
   addChild(rightHint);
   rightHint->setX(525);
   rightHint->setY(60);
-  rightText = std::make_shared<ZuLabel2>(strings.getString(Strings::TUTORIAL_RIGHT), Fonts::TUTORIAL_TEXT, "center", 350, 4);
+  rightText = std::make_shared<ZuLabel2>(strings.getString(Strings::TUTORIAL_RIGHT), Fonts::TUTORIAL_TEXT, "center", CAPTION_WIDTH, 4);
   rightText->setX(525);
   rightText->setY(230);
   addChild(rightText);
@@ -55,7 +55,7 @@ Tutorial::Tutorial(std::shared_ptr<Camera> cam) : camera(std::move(cam)) {
   leftHint->setY(60);
   leftHint->setVisible(false);
   leftHint->setAlpha(0);
-  leftText = std::make_shared<ZuLabel2>(strings.getString(Strings::TUTORIAL_LEFT), Fonts::TUTORIAL_TEXT, "center", 350, 4);
+  leftText = std::make_shared<ZuLabel2>(strings.getString(Strings::TUTORIAL_LEFT), Fonts::TUTORIAL_TEXT, "center", CAPTION_WIDTH, 4);
   leftText->setX(175);
   leftText->setY(230);
   addChild(leftText);

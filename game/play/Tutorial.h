@@ -17,6 +17,9 @@ class ZuLabel2;
 // goes, and its hand stops with it.
 class Tutorial : public ZuGameObject {
  public:
+  // Each caption wraps within its half of the screen, clear of the edges and of the other one.
+  static constexpr double CAPTION_WIDTH = 320;
+
   explicit Tutorial(std::shared_ptr<Camera> camera);
   std::string className() const override { return "game::Tutorial"; }
   // Fades the overlay in; it tweens itself, which needs it shared.

@@ -90,6 +90,13 @@ TEST_F(LabelsTest, Label2HasItsShadowBelowFollowingTheTextPosition) {
   EXPECT_EQ(label.getChildIndex(&label.getShadow()), 0);
 }
 
+TEST_F(LabelsTest, Label2ShadowShrinksWithItsText) {
+  ZuLabel2 label("a rather long line of text for a label", Fonts::HINT_TEXT, "center", 200);
+  ASSERT_LT(label.getTextField().scaleX(), 1);
+  EXPECT_DOUBLE_EQ(label.getShadow().scaleX(), label.getTextField().scaleX());
+  EXPECT_DOUBLE_EQ(label.getShadow().scaleY(), label.getTextField().scaleY());
+}
+
 TEST_F(LabelsTest, LocalizedLabelAndTextBoxShowTheTextOfAnId) {
   ZuStringManager::getInstance().setLanguage(Strings::fr());
   ZuLocalizedLabel label(Strings::PAUSED, Fonts::HINT_TEXT);

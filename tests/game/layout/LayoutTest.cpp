@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/content/TextField.h"
+#include "engine/scene/Stage.h"
+#include "game/framework/Constants.h"
+#include "game/framework/GameArea.h"
+#include "game/framework/GameData.h"
+#include "game/framework/StageMetrics.h"
+#include "game/framework/Strings.h"
+#include "game/framework/Utils.h"
+#include "game/framework/ZuButtonBase.h"
+#include "game/framework/ZuGUIObject.h"
+#include "game/framework/ZuLabel2.h"
+#include "game/framework/ZuStateManager.h"
+#include "game/framework/ZuStringManager.h"
+#include "game/menus/CreditsState.h"
+#include "game/menus/LoseState.h"
+#include "game/menus/MainState.h"
+#include "game/menus/PromoState.h"
+#include "game/menus/RateTheGameState.h"
+#include "game/menus/SelectCharacterState2.h"
+#include "game/menus/SettingsButton.h"
+#include "game/menus/TavloPromo.h"
+#include "game/menus/WantToShare.h"
+#include "game/play/PauseState.h"
+#include "game/play/PlayState.h"
+#include "game/play/Tutorial.h"
+#include "game/services/AchievementsManager.h"
+#include "game/services/AdsManager.h"
+#include "platform/services/testing/RecordingServices.h"
+#include "tests/support/GameHost.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using engine::display::DisplayObject;
+using engine::display::DisplayObjectContainer;
+using platform::geom::Rectangle;
+
+struct Window {
+  const char* name;
+  int width, height;
+};
+struct Language {
+  const char* code;
+  const game::Strings::Dictionary& (*dictionary)();
+};
+
+const Language kLanguages[] = {
+    {"en", &game::Strings::eng}, {"ru", &game::Strings::rus}, {"fr", &game::Strings::fr}, {"pt", &game::Strings::pt}};
+
+// What a player sees of a screen: its visible texts (the drawn lines, not their boxes) and buttons, in
+// stage units.
+struct Shown {
+  struct Text {
+    std::string text;
+    Rectangle rect;
+    const DisplayObject* owner;  // the label (or button) the field belongs to
+  };
+  struct Button {
+    std::string name;
+    Rectangle rect;
+    const DisplayObject* object;
+    bool covering;  // in the open settings drop-down, which lies over the menu
+  };
+  std::vector<Text> texts;
+  std::vector<Button> buttons;
+  std::set<const DisplayObject*> dropDown;
+};
+
+Rectangle toStage(const DisplayObject& object, const Rectangle& local, const DisplayObject* stage) {
+  const auto m = object.getTransformationMatrix(stage);
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  for (auto [x, y] : {std::pair{local.x, local.y}, {local.right(), local.y}, {local.x, local.bottom()},
+                      {local.right(), local.bottom()}}) {
+    const auto p = m.transformPoint({x, y});
+    left = std::min(left, p.x), right = std::max(right, p.x);
+    top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  }
+  return {left, top, right - left, bottom - top};
+}
+
+bool isAncestor(const DisplayObject* ancestor, const DisplayObject* object) {
+  for (const DisplayObject* o = object; o; o = o->parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+bool shownAt(const DisplayObject& object, double& alpha) {
+  alpha *= object.alpha();
+  return object.visible() && alpha >= 0.05;
+}
+
+void walk(const DisplayObject& object, double alpha, const DisplayObject* stage, const DisplayObject* owner,
+          Shown& shown) {
+  if (!shownAt(object, alpha)) return;
+  if (auto* button = dynamic_cast<const game::ZuButtonBase*>(&object)) {
+    // Its picture, centred on it.
+    const double w = std::abs(button->picWidth), h = std::abs(button->picHeight);
+    if (w > 0 && h > 0) {
+      shown.buttons.push_back({button->className(), toStage(object, Rectangle(-w / 2, -h / 2, w, h), stage), &object,
+                               shown.dropDown.count(&object) > 0});
+    }
+    owner = &object;
+  } else if (dynamic_cast<const game::ZuGUIObject*>(&object)) {
+    owner = &object;
+  }
+  if (auto* field = dynamic_cast<const engine::text::TextField*>(&object)) {
+    auto& text = const_cast<engine::text::TextField&>(*field);
+    if (text.text().find_first_not_of(" \n") == std::string::npos) return;
+    auto bounds = text.textBounds();
+    if (bounds.width <= 0 || bounds.height <= 0) return;
+    // A label's shadow lies under its own text, which is the one to read.
+    if (!shown.texts.empty() && owner && shown.texts.back().owner == owner) shown.texts.pop_back();
+    shown.texts.push_back({text.text(), toStage(object, bounds, stage), owner});
+    return;
+  }
+  if (auto* container = dynamic_cast<const DisplayObjectContainer*>(&object))
+    for (int i = 0; i < container->numChildren(); ++i) walk(*container->getChildAt(i), alpha, stage, owner, shown);
+}
+
+// Room a text keeps from the screen's edges and from a button, in stage units.
+constexpr double kEdge = 6;
+constexpr double kGap = 6;
+
+// Shrinks by `inset` on every side: lines that only touch do not count.
+bool overlap(const Rectangle& a, const Rectangle& b, double inset) {
+  return a.x + inset < b.right() - inset && b.x + inset < a.right() - inset && a.y + inset < b.bottom() - inset &&
+         b.y + inset < a.bottom() - inset;
+}
+
+std::string describe(const Rectangle& r) {
+  std::ostringstream out;
+  out << "(" << int(r.x) << ", " << int(r.y) << ") to (" << int(r.right()) << ", " << int(r.bottom()) << ")";
+  return out.str();
+}
+
+// Every screen of the game, with the real bundle, on the stage a window of the given size gives, in the
+// four languages: no visible text leaves the screen or runs into another text or a button. The screens
+// are checked as they stand once their entry animations are over.
+class LayoutTest : public ::testing::TestWithParam<Window> {
+ protected:
+  static void SetUpTestSuite() {
+    host = std::make_unique<testsupport::GameHost>(360, 640, "layout");
+    host->loadGameAssets();
+    host->startStateManager();
+  }
+  static void TearDownTestSuite() {
+    host.reset();
+    game::ZuStringManager::reset();
+  }
+  void SetUp() override {
+    services = std::make_unique<platform::services::testing::RecordingServices>(folder.path());
+    const auto area = game::GameArea::forWindow(GetParam().width, GetParam().height);
+    const auto metrics = game::StageMetrics::forScreen(int(area.width), int(area.height));
+    game::Constants::SCREEN_HEIGHT = metrics.screenHeight;
+    game::Constants::H_DIFF = metrics.hDiff;
+    host->host.stage()->setStageHeight(metrics.stageHeight);
+    // Pictures to look at come out in the stage's shape.
+    host->host.viewPort(Rectangle(0, 0, 360, std::round(360.0 * metrics.stageHeight / 700)));
+  }
+  void TearDown() override {
+    manager().changeState(nullptr);
+    if (manager().promoState) manager().popPromoState();
+    game::TavloPromo::reset();
+    game::AdsManager::reset();
+    game::AchievementsManager::reset();
+    game::GameData::reset();
+    game::PlayState::resetShared();
+    game::SelectCharacterState2::layerOffset = 0;
+    services.reset();
+  }
+
+  static game::ZuStateManager& manager() { return *host->manager; }
+  void seconds(double s) { host->frames(int(s * 60 + 0.5)); }
+
+  // A fresh profile that has played a few runs, so the menus are what a returning player sees.
+  void freshGame() {
+    manager().changeState(nullptr);
+    if (manager().promoState) manager().popPromoState();
+    game::GameData::reset();
+    game::AdsManager::reset();
+    game::PlayState::resetShared();
+    game::Utils::setSeed(7);
+    auto& data = game::GameData::getInstance();
+    data.addGold(1234);
+    for (int i = 0; i < 3; ++i) data.onEndGame(12);
+  }
+  std::shared_ptr<game::PlayState> run(bool tutorial) {
+    auto play = std::make_shared<game::PlayState>(tutorial);
+    manager().changeState(play);
+    seconds(1.5);
+    return play;
+  }
+  std::shared_ptr<game::LoseState> endOfRun() {
+    auto play = run(false);
+    play->scoreLabel->setText(std::string("128"));
+    auto lose = std::make_shared<game::LoseState>(128, 3, play->scoreLabel);
+    manager().pushState(lose);
+    // Before its offer would come by itself.
+    seconds(1.3);
+    return lose;
+  }
+
+  // Opens a screen by name; the top screen (or the promotion overlay) is then the one checked.
+  void open(const std::string& screen) {
+    freshGame();
+    if (screen == "menu" || screen == "settings" || screen == "credits") {
+      auto menu = std::make_shared<game::MainState>();
+      manager().changeState(menu);
+      seconds(2);
+      if (screen == "settings") {
+        for (auto& widget : menu->gui)
+          if (auto settings = std::dynamic_pointer_cast<game::SettingsButton>(widget)) settings->onTap();
+        seconds(1);
+      } else if (screen == "credits") {
+        manager().pushState(std::make_shared<game::CreditsState>());
+        seconds(1);
+      }
+    } else if (screen == "selection") {
+      manager().changeState(std::make_shared<game::SelectCharacterState2>(false));
+      seconds(2);
+    } else if (screen == "tutorial") {
+      run(true);
+    } else if (screen == "tutorial, second half") {
+      // The third point turns the tutorial to the left half; both captions show while they cross-fade.
+      run(true)->tutorial->onChangeScore(3);
+      seconds(0.25);
+    } else if (screen == "run") {
+      run(false);
+    } else if (screen == "pause") {
+      run(false);
+      manager().pushState(std::make_shared<game::PauseState>());
+      seconds(1);
+    } else if (screen == "end of run") {
+      endOfRun();
+      seconds(1);
+    } else if (screen == "share offer") {
+      auto lose = endOfRun();
+      manager().pushState(std::make_shared<game::WantToShare>(lose, 128));
+      seconds(1);
+    } else if (screen == "rate offer") {
+      auto lose = endOfRun();
+      manager().pushState(std::make_shared<game::RateTheGameState>(lose));
+      seconds(1);
+    } else if (screen == "promotion") {
+      manager().changeState(std::make_shared<game::MainState>());
+      seconds(1);
+      manager().pushPromoState(std::make_shared<game::PromoState>(std::make_shared<game::TavloPromo>()));
+      seconds(1);
+    } else {
+      FAIL() << "no screen " << screen;
+    }
+  }
+
+  // What is wrong with the screen on top, one line per fault.
+  std::vector<std::string> faults() {
+    auto* stage = host->host.stage();
+    const double width = stage->stageWidth(), height = stage->stageHeight();
+    auto screen = manager().promoState ? manager().promoState : manager().getTopState();
+    Shown shown;
+    for (auto& widget : screen->gui)
+      if (auto settings = std::dynamic_pointer_cast<game::SettingsButton>(widget))
+        for (auto& button : settings->buttons) shown.dropDown.insert(button.get());
+    walk(*screen, 1.0, stage, nullptr, shown);
+    std::vector<std::string> out;
+    const Rectangle whole(0, 0, width, height);
+    for (std::size_t i = 0; i < shown.texts.size(); ++i) {
+      const auto& text = shown.texts[i];
+      // Wholly outside: not shown (a card scrolled away), nothing to read.
+      if (!overlap(text.rect, whole, 0)) continue;
+      // A line that touches the screen's edge reads as cut off.
+      if (text.rect.x < kEdge || text.rect.y < kEdge || text.rect.right() > width - kEdge ||
+          text.rect.bottom() > height - kEdge)
+        out.push_back("\"" + text.text + "\" " + describe(text.rect) + " leaves the screen");
+      for (std::size_t j = i + 1; j < shown.texts.size(); ++j) {
+        const auto& other = shown.texts[j];
+        // A highlight blinking over its own line.
+        if (other.text == text.text && overlap(text.rect, other.rect, 0) &&
+            std::abs(other.rect.x - text.rect.x) < 1 && std::abs(other.rect.y - text.rect.y) < 1)
+          continue;
+        if (overlap(text.rect, other.rect, 1))
+          out.push_back("\"" + text.text + "\" " + describe(text.rect) + " runs into \"" + other.text + "\" " +
+                        describe(other.rect));
+      }
+      for (const auto& button : shown.buttons) {
+        if (isAncestor(button.object, text.owner)) continue;
+        if (button.covering) continue;
+        if (overlap(text.rect, button.rect, -kGap))
+          out.push_back("\"" + text.text + "\" " + describe(text.rect) + " runs into the button " + button.name + " " +
+                        describe(button.rect));
+      }
+    }
+    return out;
+  }
+
+  static inline std::unique_ptr<testsupport::GameHost> host;
+  testsupport::TempFolder folder;
+  std::unique_ptr<platform::services::testing::RecordingServices> services;
+};
+
+TEST_P(LayoutTest, EveryTextFitsItsScreenInEveryLanguage) {
+  const char* screens[] = {"menu",       "settings", "credits",     "selection",  "tutorial", "tutorial, second half", "run",
+                           "pause",      "end of run", "share offer", "rate offer", "promotion"};
+  for (const auto& language : kLanguages) {
+    game::ZuStringManager::getInstance().setLanguage(language.dictionary());
+    for (const char* screen : screens) {
+      open(screen);
+      if (const char* dir = std::getenv("DRIFTON_TEST_SHOTS"))
+        host->shoot(std::string(dir) + "/layout-" + GetParam().name + "-" + language.code + "-" + screen + ".png");
+      // Over one breath of the pulsing captions (2 pi / 5 s); the first moment with a fault tells it.
+      for (int moment = 0; moment < 6; ++moment) {
+        auto found = faults();
+        for (const auto& fault : found) ADD_FAILURE() << language.code << ", " << screen << ": " << fault;
+        if (!found.empty() || screen == std::string("tutorial, second half")) break;
+        seconds(0.21);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest,
+                         ::testing::Values(Window{"TallPhone", 540, 960}, Window{"Tablet", 768, 1024},
+                                           Window{"Landscape", 1024, 768}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
