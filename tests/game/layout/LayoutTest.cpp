@@ -296,7 +296,7 @@ class LayoutTest : public ::testing::TestWithParam<Window> {
       for (const auto& button : shown.buttons) {
         if (isAncestor(button.object, text.owner)) continue;
         if (button.covering) continue;
-        if (overlap(text.rect, button.rect, -kGap))
+        if (overlap(text.rect, button.rect, -kGap / 2))
           out.push_back("\"" + text.text + "\" " + describe(text.rect) + " runs into the button " + button.name + " " +
                         describe(button.rect));
       }
