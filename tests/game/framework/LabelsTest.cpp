@@ -90,9 +90,12 @@ TEST_F(LabelsTest, Label2HasItsShadowBelowFollowingTheTextPosition) {
   EXPECT_EQ(label.getChildIndex(&label.getShadow()), 0);
 }
 
-TEST_F(LabelsTest, Label2ShadowShrinksWithItsText) {
-  ZuLabel2 label("a rather long line of text for a label", Fonts::HINT_TEXT, "center", 200);
-  ASSERT_LT(label.getTextField().scaleX(), 1);
+TEST_F(LabelsTest, ALimitedLabelShrinksOnOneLineWithItsShadow) {
+  ZuLabel2 label("a rather long line of text for a label", Fonts::HINT_TEXT, "center", 700);
+  const double lineHeight = label.getTextField().textBounds().height;
+  label.limitWidth(200);
+  EXPECT_DOUBLE_EQ(label.getTextField().textBounds().height, lineHeight) << "still one line";
+  EXPECT_NEAR(fieldWidth(label) * label.getTextField().scaleX(), 200, 1e-9);
   EXPECT_DOUBLE_EQ(label.getShadow().scaleX(), label.getTextField().scaleX());
   EXPECT_DOUBLE_EQ(label.getShadow().scaleY(), label.getTextField().scaleY());
 }
