@@ -170,6 +170,15 @@ class LayoutTest : public ::testing::TestWithParam<Window> {
     host->host.viewPort(Rectangle(0, 0, 360, std::round(360.0 * metrics.stageHeight / 700)));
   }
   void TearDown() override {
+    clearGame();
+    services.reset();
+  }
+
+  static game::ZuStateManager& manager() { return *host->manager; }
+  void seconds(double s) { host->frames(int(s * 60 + 0.5)); }
+
+  // No screen, no overlay, and every game-wide object as new.
+  void clearGame() {
     manager().changeState(nullptr);
     if (manager().promoState) manager().popPromoState();
     game::TavloPromo::reset();
@@ -178,19 +187,10 @@ class LayoutTest : public ::testing::TestWithParam<Window> {
     game::GameData::reset();
     game::PlayState::resetShared();
     game::SelectCharacterState2::layerOffset = 0;
-    services.reset();
   }
-
-  static game::ZuStateManager& manager() { return *host->manager; }
-  void seconds(double s) { host->frames(int(s * 60 + 0.5)); }
-
   // A fresh profile that has played a few runs, so the menus are what a returning player sees.
   void freshGame() {
-    manager().changeState(nullptr);
-    if (manager().promoState) manager().popPromoState();
-    game::GameData::reset();
-    game::AdsManager::reset();
-    game::PlayState::resetShared();
+    clearGame();
     game::Utils::setSeed(7);
     auto& data = game::GameData::getInstance();
     data.addGold(1234);

@@ -98,6 +98,15 @@ class StartUpTest : public servicestest::ServicesFixture {
     if (nativeStage) nativeStage->dispatchEvent(enterFrame);
     engine::motion::Ticker::tick();
   }
+  // A press and a release at a point of the window, as the window delivers them, a frame after each.
+  void tapWindow(double x, double y) {
+    platform::events::MouseEvent down(platform::events::MouseEvent::MOUSE_DOWN, x, y, true);
+    platform::events::MouseEvent up(platform::events::MouseEvent::MOUSE_UP, x, y);
+    nativeStage->dispatchEvent(down);
+    frame();
+    nativeStage->dispatchEvent(up);
+    frame();
+  }
   // Frames until the first real screen is alone on the stack, at most `limit`.
   // A first game starts with the tutorial run; a profile with a best score with the main menu.
   bool runUntilFirstScreen(const std::string& screen = "game::PlayState", int limit = 2000) {
@@ -221,15 +230,7 @@ TEST_F(StartUpTest, AWindowWiderThanThreeByFourHoldsTheGameInItsCentredThreeByFo
   // A tap in the window reaches the screens through the area.
   auto recorder = std::make_shared<TouchRecorder>();
   game::ZuStateManager::getInstance()->pushState(recorder);
-  auto tapAt = [&](double x, double y) {
-    platform::events::MouseEvent down(platform::events::MouseEvent::MOUSE_DOWN, x, y, true);
-    platform::events::MouseEvent up(platform::events::MouseEvent::MOUSE_UP, x, y);
-    nativeStage->dispatchEvent(down);
-    frame();
-    nativeStage->dispatchEvent(up);
-    frame();
-  };
-  tapAt(87 + 225 * 0.25, 150);
+  tapWindow(87 + 225 * 0.25, 150);
   ASSERT_EQ(recorder->downs.size(), 1u);
   EXPECT_NEAR(recorder->downs[0].first, 175, 0.01);
   EXPECT_NEAR(recorder->downs[0].second, 933.0 / 2, 0.01);
@@ -243,7 +244,7 @@ TEST_F(StartUpTest, AWindowWiderThanThreeByFourHoldsTheGameInItsCentredThreeByFo
   EXPECT_EQ(host.stage()->stageHeight(), 1400);
   EXPECT_DOUBLE_EQ(game::Constants::H_DIFF, 300);
   EXPECT_EQ(vandor->x(), 0);
-  tapAt(150, 300);
+  tapWindow(150, 300);
   ASSERT_EQ(recorder->downs.size(), 2u);
   EXPECT_NEAR(recorder->downs[1].first, 350, 0.01);
   EXPECT_NEAR(recorder->downs[1].second, 700, 0.01);
@@ -305,13 +306,7 @@ TEST_F(StartUpTest, InLandscapeWindowsTheMenuAndTheEndOfRunAreWholeAndEveryButto
         int fired = 0;
         auto kept = button->callback;
         button->callback = [&fired] { ++fired; };
-        const double x = rect.x + rect.width / 2, y = rect.y + rect.height / 2;
-        platform::events::MouseEvent down(platform::events::MouseEvent::MOUSE_DOWN, x, y, true);
-        platform::events::MouseEvent up(platform::events::MouseEvent::MOUSE_UP, x, y);
-        nativeStage->dispatchEvent(down);
-        frame();
-        nativeStage->dispatchEvent(up);
-        frame();
+        tapWindow(rect.x + rect.width / 2, rect.y + rect.height / 2);
         button->callback = kept;
         EXPECT_EQ(fired, 1);
       }
