@@ -8,16 +8,19 @@
 namespace engine::display {
 
 namespace {
-const std::shared_ptr<textures::Texture>& checked(const std::shared_ptr<textures::Texture>& texture) {
+// Every argument of the base's initialiser goes through this: their order is unspecified, so each one
+// must refuse a null texture before it is read.
+const textures::Texture& checked(const std::shared_ptr<textures::Texture>& texture) {
   if (!texture) throw platform::ArgumentError("Texture cannot be null");
-  return texture;
+  return *texture;
 }
 double frameOrWidth(const textures::Texture& t) { return t.frame() ? t.frame()->width : t.width(); }
 double frameOrHeight(const textures::Texture& t) { return t.frame() ? t.frame()->height : t.height(); }
 }  // namespace
 
 Image::Image(std::shared_ptr<textures::Texture> texture)
-    : Quad(frameOrWidth(*checked(texture)), frameOrHeight(*texture), 0xffffff, texture->premultipliedAlpha()),
+    : Quad(frameOrWidth(checked(texture)), frameOrHeight(checked(texture)), 0xffffff,
+           checked(texture).premultipliedAlpha()),
       mVertexDataCache(0, texture->premultipliedAlpha()) {
   mTexture = std::move(texture);
   mSmoothingId = core::InternedNames::BILINEAR;

@@ -98,6 +98,19 @@ TEST(TextureOptions, ScaleAndClone) {
   EXPECT_EQ(copy->onReady().key(), options.onReady().key());
 }
 
+TEST(Image, ANullTextureIsRefusedInConstructionAndLater) {
+  for (int i = 0; i < 2; ++i) {
+    try {
+      if (i == 0) engine::display::Image image(nullptr);
+      else engine::display::Image(plain(8, 4)).setTexture(nullptr);
+      ADD_FAILURE() << "no error, case " << i;
+    } catch (const platform::ArgumentError& e) {
+      EXPECT_EQ(e.message(), "Texture cannot be null");
+    }
+  }
+  EXPECT_EQ(engine::display::Image(plain(8, 4)).width(), 8);
+}
+
 TEST(Sprite3D, FlatnessAndProperties) {
   engine::display::Sprite3D sprite;
   sprite.setX(3);
