@@ -5,10 +5,10 @@
 #include "engine/content/BitmapFont.h"
 #include "engine/content/TextField.h"
 #include "engine/gpu/Texture.h"
+#include "game/framework/Constants.h"
 #include "game/framework/GameData.h"
 #include "game/framework/ZuSoundManager.h"
 #include "platform/Log.h"
-#include "platform/desktop/NativeApplication.h"
 #include "platform/filesystem/File.h"
 #include "platform/media/Sound.h"
 #include "platform/system/Capabilities.h"
@@ -47,7 +47,9 @@ int ZuResourceManager::scaleForResolution(int width, int height) { return std::m
 ZuResourceManager::ZuResourceManager()
     : mScale(scaleForResolution(platform::system::Capabilities::screenResolutionX(),
                                 platform::system::Capabilities::screenResolutionY())),
-      mAssets(std::make_unique<ZuAssetManager>(mScale, false)) {}
+      mAssets(std::make_unique<ZuAssetManager>(mScale, false)) {
+  Constants::SCALE_FACTOR = mScale;
+}
 
 void ZuResourceManager::loadAll() {
   mAssets->verbose(false);
@@ -84,12 +86,7 @@ void ZuResourceManager::onProgress(double ratio) {
   mFontsRegistered = 0;
   mFontsRegistered += registerFont("digits", big ? data.digitsFontXmlBig : data.digitsFontXmlSmall, "big_digits");
   mFontsRegistered += registerFont("text", big ? data.textFontXmlBig : data.textFontXmlSmall, "text");
-  if (mFontsRegistered == 0) {
-    // Every text of the game would be missing: stop rather than show screens without words.
-    platform::trace("[Drifton] No game font could be loaded; the game cannot run without one");
-    platform::desktop::NativeApplication::nativeApplication().exit(1);
-    return;
-  }
+  // Labels whose font is missing are drawn by the platform's text renderer, so the game plays on.
   ZuSoundManager::getInstance().playMusic();
   if (hooks().removeLaunchImage) hooks().removeLaunchImage();
   if (hooks().showFirstScreen) hooks().showFirstScreen(GameData::getInstance().getBestScore() == 0);

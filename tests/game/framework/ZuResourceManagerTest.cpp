@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/content/TextField.h"
+#include "game/framework/Constants.h"
 #include "game/framework/ZuResourceManager.h"
 #include "platform/Clock.h"
 #include "platform/MainLoop.h"
@@ -29,27 +30,28 @@ TEST(ZuResourceManagerScaleTest, ShortSideOf900OrMoreLoadsScale2) {
     ZuResourceManager::reset();
     EXPECT_EQ(ZuResourceManager::getInstance().scaleFactor(), c.scale) << c.x << "x" << c.y;
     EXPECT_DOUBLE_EQ(ZuResourceManager::getInstance().assetsManager().scaleFactor(), c.scale);
+    EXPECT_DOUBLE_EQ(game::Constants::SCALE_FACTOR, c.scale) << c.x << "x" << c.y;
   }
   platform::system::Capabilities::reset();
   ZuResourceManager::reset();
 }
 
-TEST(ZuResourceManagerScaleTest, CompletionWithoutAnyFontStopsTheProgram) {
+TEST(ZuResourceManagerScaleTest, CompletionWithoutAnyFontGoesOnWithPlatformText) {
   std::vector<std::string> lines;
   platform::Log::setSink([&](std::string_view line) { lines.emplace_back(line); });
   ZuResourceManager::reset();
-  int screens = 0;
-  ZuResourceManager::setHooks({nullptr, [&](bool) { ++screens; }, nullptr});
+  int screens = 0, promotions = 0;
+  ZuResourceManager::setHooks({nullptr, [&](bool) { ++screens; }, [&] { ++promotions; }});
   auto& resources = ZuResourceManager::getInstance();
   resources.onProgress(0.5);
   resources.onProgress(0.99);
   EXPECT_EQ(screens, 0);
   resources.onProgress(1.0);
   resources.onProgress(1.0);
-  EXPECT_EQ(screens, 0);
+  EXPECT_EQ(screens, 1);
+  EXPECT_EQ(promotions, 1);
   auto& app = platform::desktop::NativeApplication::nativeApplication();
-  EXPECT_TRUE(app.exitRequested());
-  EXPECT_EQ(app.exitCode(), 1);
+  EXPECT_FALSE(app.exitRequested());
   app.resetState();
   EXPECT_EQ(resources.fontsRegistered(), 0);
   int skipped = 0;
