@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/Errors.h"
+#include "platform/Log.h"
 
 namespace app {
 
@@ -31,7 +32,8 @@ TapScript TapScript::parse(const std::string& text) {
       ok = (coordinates >> x) && coordinates.eof() && (all >> y) && std::isfinite(x) && std::isfinite(y);
     }
     if (!ok || (all >> rest) || frame < 0 || frame > 100000000)
-      throw platform::ArgumentError("line " + std::to_string(number) + " is not \"FRAME X Y\" or \"FRAME back\": " + line);
+      throw platform::ArgumentError("line " + std::to_string(number) + " is not \"FRAME X Y\" or \"FRAME back\": " +
+                                    platform::Log::excerpt(line, MAX_SHOWN_LINE));
     script.mTaps.push_back({int(frame), x, y, back});
   }
   std::stable_sort(script.mTaps.begin(), script.mTaps.end(),

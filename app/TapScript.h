@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ class TapScript {
     double y;
     bool back = false;  // the back key rather than a press at (x, y)
   };
+
+  // How much of a line that is not a tap its error shows.
+  static constexpr std::size_t MAX_SHOWN_LINE = 80;
 
   // Throws platform::ArgumentError naming the line that is not a tap.
   static TapScript parse(const std::string& text);

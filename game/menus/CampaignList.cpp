@@ -1,11 +1,10 @@
 #include "game/menus/CampaignList.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <exception>
 
 #include "platform/Json.h"
+#include "platform/Log.h"
 
 namespace game {
 
@@ -71,28 +70,6 @@ CampaignList CampaignList::parse(std::string_view text) {
   return list;
 }
 
-std::string CampaignList::excerpt(std::string_view text) {
-  std::string out;
-  const std::size_t n = std::min(text.size(), MAX_EXCERPT);
-  out.reserve(n + 16);
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (text.size() > n) out += "...";
-  return out;
-}
+std::string CampaignList::excerpt(std::string_view text) { return platform::Log::excerpt(text, MAX_EXCERPT); }
 
 }  // namespace game

@@ -44,7 +44,8 @@ class CampaignList {
   static CampaignList parse(std::string_view text);
   // The store key of an `Id` value, or "" when it cannot be one.
   static std::string idOf(const platform::Variant& id);
-  // `text` cut to MAX_EXCERPT bytes with control characters escaped, fit for one debug line.
+  // `text` cut to MAX_EXCERPT bytes, with control characters and broken UTF-8 escaped, fit for one
+  // debug line.
   static std::string excerpt(std::string_view text);
 };
 

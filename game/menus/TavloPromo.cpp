@@ -74,6 +74,8 @@ bool TavloPromo::allowedAddress(const std::string& url) {
   return scheme == "https" || (scheme == "http" && Constants::CROSSPROMO_ALLOW_HTTP);
 }
 
+const char* TavloPromo::allowedSchemes() { return Constants::CROSSPROMO_ALLOW_HTTP ? "http or https" : "https"; }
+
 std::shared_ptr<platform::net::URLLoader> TavloPromo::makeLoader(std::uint64_t maxBytes, long timeoutMs) {
   auto loader = std::make_shared<platform::net::URLLoader>();
   loader->maxBytes(maxBytes);
@@ -94,7 +96,7 @@ void TavloPromo::load() {
     return;
   }
   if (!allowedAddress(endpoint)) {
-    note("something wrong on tavlo server: the campaign list must come over https");
+    note(std::string("something wrong on tavlo server: the campaign list must come over ") + allowedSchemes());
     release();
     return;
   }
@@ -201,7 +203,7 @@ bool TavloPromo::showBanner() {
     const double count = stats.get(campaign.id).toNumber();
     if (!(count < campaign.repeat)) continue;
     if (!allowedAddress(campaign.image)) {
-      note("campaign " + campaign.id + " skipped: its picture is not an https address");
+      note("campaign " + campaign.id + " skipped: its picture is not an " + allowedSchemes() + " address");
       continue;
     }
     if (Utils::HasApp(campaign.appname)) continue;

@@ -110,6 +110,8 @@ class TavloPromo : public ZuContainer {
   void pictureFailed(const std::string& reason);
   // Whether the transport may fetch `url`: https, or http when the settings allow it.
   static bool allowedAddress(const std::string& url);
+  // The schemes `allowedAddress` accepts, as the debug lines name them.
+  static const char* allowedSchemes();
   static std::shared_ptr<platform::net::URLLoader> makeLoader(std::uint64_t maxBytes, long timeoutMs);
   void readStore();
   void writeStore();

@@ -46,7 +46,10 @@ void Loader::finish(Decoded decoded) {
     events::NativeEvent event(events::NativeEvent::COMPLETE);
     dispatchEvent(event);
   } else {
-    events::IOErrorEvent event(events::IOErrorEvent::IO_ERROR, "Error #2124: " + decoded.error, 2124);
+    // The decoder's own errors already carry the number.
+    std::string error = std::move(decoded.error);
+    if (!error.starts_with("Error #2124")) error = "Error #2124: " + error;
+    events::IOErrorEvent event(events::IOErrorEvent::IO_ERROR, error, 2124);
     dispatchEvent(event);
   }
 }

@@ -34,3 +34,15 @@ TEST(TapScript, NamesTheLineThatIsNotATap) {
   }
   EXPECT_THROW(TapScript::load("/nonexistent/taps.txt"), platform::IOError);
 }
+
+TEST(TapScript, AHugeBadLineIsShownCutAndEscaped) {
+  const std::string line = "12 \x1b[2J" + std::string(5 << 20, 'x');
+  try {
+    TapScript::parse(line + "\n");
+    FAIL() << "no error";
+  } catch (const platform::ArgumentError& e) {
+    EXPECT_LE(e.message().size(), TapScript::MAX_SHOWN_LINE + 64) << e.message().substr(0, 200);
+    EXPECT_NE(e.message().find("12 \\x1b[2Jxxx"), std::string::npos) << e.message();
+    EXPECT_TRUE(e.message().ends_with("...")) << e.message();
+  }
+}

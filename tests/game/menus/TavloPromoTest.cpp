@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -98,7 +99,8 @@ class TavloPromoTest : public testsupport::GameFixture {
   // Frames until `done` holds, waiting for the network in real time (5 s at most).
   template <typename F>
   bool until(F done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Only a guard against a hung test: a loaded machine may take its time over the local server.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < end) {
       frame();
       if (done()) return true;
@@ -307,6 +309,7 @@ TEST_F(TavloPromoTest, PicturesThatCannotBeShownPushNothingAndCountAFailure) {
   const std::vector<Case> cases{
       {"404", {404, {}, "no"}, false},
       {"garbage", {200, {}, "GIF89a but not really"}, false},
+      {"no known type", {200, {}, "plain words"}, false},
       {"truncated", {200, {}, png(64, 64), 0, true, 40}, false},
       {"wider than 2048", {200, {}, big}, false},
       {"no validate picture", {200, {}, png(64, 64)}, true},
@@ -326,6 +329,12 @@ TEST_F(TavloPromoTest, PicturesThatCannotBeShownPushNothingAndCountAFailure) {
     EXPECT_TRUE(std::isnan(storedCount("1")) || storedCount("1") == 0) << "nothing counted";
     EXPECT_EQ(manager().getTopState()->isPopped(), false);
   }
+  int undecodable = 0;
+  for (const auto& line : traces) {
+    EXPECT_EQ(line.find("Error #2124: Error #2124"), std::string::npos) << line;
+    undecodable += line.find("picture failed: Error #2124: Loaded file is an unknown type") != std::string::npos;
+  }
+  EXPECT_EQ(undecodable, 1) << "the picture of no known type";
 }
 
 TEST_F(TavloPromoTest, ACloseTapBeforeTheSecondUpdateStillCloses) {
@@ -406,6 +415,11 @@ TEST_F(TavloPromoTest, TransportRefusesPlainHttpUnlessAllowedAndPicturesOfOtherS
   ASSERT_TRUE(settled());
   EXPECT_EQ(server->requests().size(), 1u);
   EXPECT_TRUE(banner()) << "no campaign with a picture it may fetch";
+  auto named = [this](const std::string& text) {
+    return std::count_if(traces.begin(), traces.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_EQ(named("skipped: its picture is not an http or https address"), 2);
+  EXPECT_EQ(named("not an https address"), 0) << "http is allowed here";
 }
 
 TEST_F(TavloPromoTest, ASlowServerLeavesTheFramesRunning) {
@@ -487,6 +501,25 @@ TEST(CampaignListTest, TheDebugExcerptIsShortAndOnOneLine) {
   EXPECT_EQ(line.find('\x1b'), std::string::npos);
   EXPECT_NE(line.find("\\x1b[31m"), std::string::npos);
   EXPECT_LE(line.size(), CampaignList::MAX_EXCERPT + 64);
+}
+
+TEST(CampaignListTest, TheDebugExcerptKeepsUtf8AndEscapesBrokenBytesAndC1Controls) {
+  struct Case {
+    std::string text, shown;
+  } cases[] = {
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82"},  // kept whole
+      {"a\xff\xfe b", "a\\xff\\xfe b"},                                // never UTF-8
+      {"\xc3(", "\\xc3("},                                                // a lead byte without its follower
+      {"\x80x", "\\x80x"},                                                // a stray continuation byte
+      {"\xc0\xaf", "\\xc0\\xaf"},                                        // an overlong '/'
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                              // a surrogate
+      {"[\xc2\x9b" "31m]", "[\\u009b" "31m]"},                             // C1 CSI, as UTF-8
+      {"\xc2\x85\xc2\xa0", "\\u0085\xc2\xa0"},                          // NEL escaped, NBSP kept
+  };
+  for (const Case& c : cases) EXPECT_EQ(CampaignList::excerpt(c.text), c.shown) << c.shown;
+  // A character cut by the limit shows as its bytes, never past the limit.
+  const std::string cut = std::string(CampaignList::MAX_EXCERPT - 1, 'x') + "\xc3\xa9";
+  EXPECT_EQ(CampaignList::excerpt(cut), std::string(CampaignList::MAX_EXCERPT - 1, 'x') + "\\xc3...");
 }
 
 }  // namespace
