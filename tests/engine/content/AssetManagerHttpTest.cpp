@@ -33,11 +33,12 @@ class AssetManagerHttpTest : public contenttest::ContentFixture {
     manager.reset();
     ContentFixture::TearDown();
   }
-  // Runs the queue to its end; downloads take real time, so the loop is pumped for up to a few seconds.
+  // Runs the queue to its end; downloads take real time, so the loop is pumped until then (the limit
+  // only stops a hung test).
   std::vector<double> load() {
     std::vector<double> reports;
     manager->loadQueue([&](double p) { reports.push_back(p); });
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while ((reports.empty() || reports.back() != 1.0) && std::chrono::steady_clock::now() < end) {
       pump(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -113,19 +114,20 @@ TEST_F(AssetManagerHttpTest, DisabledWebUrlsFailWithoutAnyRequestAndTheQueueStil
 
 TEST_F(AssetManagerHttpTest, ACancelledRunStoresNothingWhenTheDownloadEnds) {
   createEngine();
-  LocalHttpServer server({{"/late.json", {200, {}, "{\"a\": 1}", 200}}});
+  // Held back long enough that no pause of a loaded machine lets it arrive before the cancel.
+  LocalHttpServer server({{"/late.json", {200, {}, "{\"a\": 1}", 1000}}});
   manager->httpEnabled(true);
   manager->enqueue(std::vector<engine::utils::AssetSource>{server.url("/late.json")});
   std::vector<double> reports;
   manager->loadQueue([&](double p) { reports.push_back(p); });
   // Cancelled while the server is still holding the answer back.
   auto start = std::chrono::steady_clock::now();
-  while (server.requests().empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+  while (server.requests().empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
     pump(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   manager->purgeQueue();
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
   while (std::chrono::steady_clock::now() < end) {
     pump(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

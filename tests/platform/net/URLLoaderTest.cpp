@@ -63,8 +63,9 @@ class URLLoaderTest : public ::testing::Test {
   }
   void TearDown() override { MainLoop::instance().clear(); }
 
-  // Pumps the main loop until the predicate holds or a few seconds have passed.
-  static bool pumpUntil(const std::function<bool()>& predicate, int ms = 10000) {
+  // Pumps the main loop until the predicate holds. The default limit only stops a hung test: no answer
+  // of the local server may need to come sooner than that, however loaded the machine.
+  static bool pumpUntil(const std::function<bool()>& predicate, int ms = 120000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!predicate()) {
       if (std::chrono::steady_clock::now() > end) return false;
@@ -129,7 +130,8 @@ TEST_F(URLLoaderTest, FailuresEndInOneErrorEventThatNamesOnlySchemeAndHost) {
   LocalHttpServer server({
       {"/missing?token=s3cret", {404, {{"Content-Type", "text/html"}}, "<h1>gone</h1>"}},
       {"/broken?token=s3cret", {500, {}, ""}},
-      {"/slow?token=s3cret", {200, {}, "late", 5000}},
+      // Answers only when the server stops: the loader's own limit ends it, however slow the machine.
+      {"/slow?token=s3cret", {200, {}, "late", 600000}},
       {"/huge?token=s3cret", {200, {}, bytesOf(2 * 1024 * 1024)}},
       {"/huge-unsized?token=s3cret", {200, {}, bytesOf(2 * 1024 * 1024), 0, false}},
       {"/to-file?token=s3cret", {302, {{"Location", "file:///etc/passwd"}}, ""}},
@@ -141,11 +143,12 @@ TEST_F(URLLoaderTest, FailuresEndInOneErrorEventThatNamesOnlySchemeAndHost) {
     std::string type;
     int status;  // 0: no status event expected
     std::string reason;
+    long timeoutMs = 0;  // 0: the loader's default, far beyond any of these answers
   };
   const std::vector<Case> cases = {
       {server.url("/missing?token=s3cret"), "ioError", 404, "(HTTP status 404)"},
       {server.url("/broken?token=s3cret"), "ioError", 500, "(HTTP status 500)"},
-      {server.url("/slow?token=s3cret"), "ioError", 0, "(timed out)"},
+      {server.url("/slow?token=s3cret"), "ioError", 0, "(timed out)", 300},
       {server.url("/huge?token=s3cret"), "ioError", 200, "(response larger than 1048576 bytes)"},
       {server.url("/huge-unsized?token=s3cret"), "ioError", 200, "(response larger than 1048576 bytes)"},
       {server.url("/to-file?token=s3cret"), "securityError", 302, "Security sandbox violation"},
@@ -158,7 +161,7 @@ TEST_F(URLLoaderTest, FailuresEndInOneErrorEventThatNamesOnlySchemeAndHost) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     auto loader = std::make_shared<URLLoader>();
-    loader->timeoutMs(400);
+    if (c.timeoutMs) loader->timeoutMs(c.timeoutMs);
     loader->maxBytes(1024 * 1024);
     Recorder events(*loader);
     loader->load(URLRequest(c.url));
