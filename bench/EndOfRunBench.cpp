@@ -1,7 +1,8 @@
 // The end-of-run screen idle over a finished run, with the game's art, on a headless engine host at a
 // fixed 1/60 s step: each frame is the tween clock, the screens' update (the run below keeps its clouds
-// and birds moving) and the drawing. Prints the allocations and the CPU time per frame once the entry
-// animation and the offer decision are over.
+// and birds moving) and the drawing. Prints the allocations and the wall time of a frame once the entry
+// animation and the offer decision are over; the render ends in a present that waits for the software
+// rasteriser, so that time includes the drawing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -101,8 +102,8 @@ void run() {
   std::printf("End-of-run screen idle over a finished run, %d x %d headless, %d frames after %d\n", kWidth, kHeight,
               kFrames, kWarmup);
   std::printf("  allocations per frame: %.2f\n", static_cast<double>(allocations) / kFrames);
-  std::printf("  CPU time per frame (median, tweens + update + render): %.3f ms\n", bench::median(times));
-  std::printf("  of which tweens + update (median): %.3f ms\n", bench::median(logicTimes));
+  std::printf("  wall time per frame, the rasteriser's drawing included (median, tweens + update + render + present): %.3f ms\n", bench::median(times));
+  std::printf("  of which tweens + update (median wall time): %.3f ms\n", bench::median(logicTimes));
   game::AdsManager::reset();
   game::GameData::reset();
   std::error_code ignored;

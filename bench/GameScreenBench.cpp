@@ -1,6 +1,7 @@
 // A game screen with 30 moving game objects and 10 picture buttons, run by the state manager on a
 // headless engine host: each frame is the screens' update, one touch offered to every widget, and the
-// drawing. Prints the allocations and the CPU time per frame in a steady state.
+// drawing. Prints the allocations and the wall time of a frame in a steady state; the render ends in a
+// present that waits for the software rasteriser, so that time includes the drawing.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -106,8 +107,8 @@ void run() {
   std::printf("Game screen: %d game objects + %d widgets, %d x %d headless, %d frames\n", kObjects, kWidgets, kWidth,
               kHeight, kFrames);
   std::printf("  allocations per frame: %.2f\n", static_cast<double>(allocations) / kFrames);
-  std::printf("  CPU time per frame (median, update + touch offers + render): %.3f ms\n", bench::median(times));
-  std::printf("  of which update + touch offers (median): %.1f us\n", bench::median(logicTimes));
+  std::printf("  wall time per frame, the rasteriser's drawing included (median, update + touch offers + render + present): %.3f ms\n", bench::median(times));
+  std::printf("  of which update + touch offers (median wall time): %.1f us\n", bench::median(logicTimes));
   std::printf("  button presses fired: %d\n", presses);
 }
 

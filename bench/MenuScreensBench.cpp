@@ -1,6 +1,7 @@
 // The menus with the game's art on a headless engine host at 60 frames a second: the character
-// selection dragged and flung for 10 s (buttons drawn per frame, draw calls, allocations and CPU time
-// per frame) and the main menu left idle (allocations and CPU time per frame).
+// selection dragged and flung for 10 s (buttons drawn per frame, draw calls, allocations and the wall
+// time of a frame) and the main menu left idle (allocations and the wall time of a frame). A frame's
+// render ends in a present that waits for the software rasteriser, so its time includes the drawing.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -94,7 +95,7 @@ class Host : public testsupport::GameHost {
 
 void print(const char* what, const Figures& f) {
   std::printf("%s, %d x %d headless, %d frames at 60 fps\n", what, kWidth, kHeight, kFrames);
-  std::printf("  CPU time per frame (update + touches + render): median %.3f ms, worst %.3f ms\n", f.medianMs,
+  std::printf("  wall time per frame, the rasteriser's drawing included (update + touches + render + present): median %.3f ms, worst %.3f ms\n", f.medianMs,
               f.worstMs);
   std::printf("  allocations per frame: %.3f (%d frames allocated)\n", f.allocationsPerFrame, f.framesWithAllocations);
   std::printf("  draw calls per frame: %.0f to %.0f\n", f.minDrawCalls, f.maxDrawCalls);
