@@ -129,7 +129,7 @@ void MainState::onTutorialTouch() {
   ZuStateManager::getInstance()->pushState(std::make_shared<ShadeInState>(std::make_shared<PlayState>(true)));
 }
 
-// The desktop build has no Google Play Games sign-in to ask for.
+// The desktop build has no game-service sign-in to ask for.
 void MainState::onGoogleTouch() {}
 
 void MainState::checkSignIn() {

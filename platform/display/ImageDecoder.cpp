@@ -185,7 +185,7 @@ bool jpegReadRows(jpeg_decompress_struct& cinfo, JpegError& error, std::uint8_t*
   return true;
 }
 
-// CMYK as Adobe's tools store it (inverted: 255 is no ink) to opaque RGB.
+// Inverted CMYK (255 is no ink), as the APP14 segment of a CMYK JPEG marks it, to opaque RGB.
 void cmykToRgba(std::vector<std::uint8_t>& pixels) {
   for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
     const unsigned k = pixels[i + 3];

@@ -53,7 +53,7 @@ TEST(ImageDecoderTest, DecodesEveryKindOfSeedPicture) {
       {"baseline.jpg", 16, 8, 0, 0xFFFF0000},
       {"baseline.jpg", 16, 8, 15, 0xFF0000FF},
       {"progressive.jpg", 16, 8, 15, 0xFF0000FF},
-      {"cmyk.jpg", 8, 8, 0, 0xFFFF0000},               // Adobe CMYK
+      {"cmyk.jpg", 8, 8, 0, 0xFFFF0000},               // inverted CMYK, APP14
       {"first-frame.gif", 1, 1, 0, 0xFFFF0000},
   };
   for (const Case& c : cases) {
