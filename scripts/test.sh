@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, then the address/undefined sanitizer build.
+# Sets up, builds and runs every test: the normal build, then the address/undefined sanitizer build,
+# then a clang build, whose program must draw the same frames as the normal build's.
 # Prints progress and failures only; the whole output goes to build/test.log, named on the last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -90,3 +91,19 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 quiet "clang: configure" cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
   -DCMAKE_CXX_COMPILER=clang++
 step "clang: build" cmake --build build/clang -j "$jobs"
+
+# Both compilers' programs play the same scripted run to a boost slide and must save the same picture,
+# byte for byte: an argument list whose random draws each compiler orders its own way tells them apart.
+same_frames() {
+  local dir status=0
+  dir=$(mktemp -d)
+  for build in release clang; do
+    build/$build/app/drifton --headless --seed 7 --frames 790 --taps tests/app/boost-run.taps \
+      --data-dir "$dir/data-$build" --screenshot "$dir/$build.png" || status=$?
+  done
+  if [ "$status" -eq 0 ]; then cmp "$dir/release.png" "$dir/clang.png" || status=$?; fi
+  rm -rf "$dir"
+  return "$status"
+}
+echo "== gcc and clang: the same frames"
+quiet "gcc and clang: the same frames" same_frames

@@ -529,8 +529,11 @@ void PlayState::updateLogic(double dt) {
     if (oldest->decreaceTimeBeforeFall(getDtSpeed() * dt)) fallDownFirstTile();
   }
   if (sliding && tilesToSlideLeft >= 2 && Utils::random() < 0.4) {
-    addGameObjectAtPos(makeStar(0.15), tilesLayerFront.get(),
-                       hero->x() + Utils::RandomRange(-15, 15), hero->y() + Utils::RandomRange(-15, 15));
+    // Drawn one by one: as arguments of one call their order would be the compiler's choice.
+    auto star = makeStar(0.15);
+    const double x = hero->x() + Utils::RandomRange(-15, 15);
+    const double y = hero->y() + Utils::RandomRange(-15, 15);
+    addGameObjectAtPos(std::move(star), tilesLayerFront.get(), x, y);
   }
 }
 
