@@ -30,7 +30,10 @@ std::string formatStringArgs(std::string_view format, std::initializer_list<plat
   std::string text(format);
   int index = 0;
   for (const auto& arg : args) {
-    std::string placeholder = "{" + std::to_string(index++) + "}";
+    // Appended rather than `"{" + std::to_string(...)`, on which GCC 12 at -O3 warns falsely (-Wrestrict).
+    std::string placeholder = "{";
+    placeholder += std::to_string(index++);
+    placeholder += '}';
     std::string value = arg.toString();
     std::string out;
     std::size_t from = 0;

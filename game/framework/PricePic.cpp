@@ -20,7 +20,10 @@ PricePic::PricePic(int num, const std::string& align) : align(align) {
 }
 
 void PricePic::setNum(int num) {
-  label->setText(" " + std::to_string(num));
+  // Appended rather than `" " + std::to_string(num)`, on which GCC 12 at -O3 warns falsely (-Wrestrict).
+  std::string text = " ";
+  text += std::to_string(num);
+  label->setText(text);
   const double iconLeft = icon->x() - icon->width() * 0.5;
   const double total = label->x() + label->getTextWidth() - iconLeft;
   if (align == "center")

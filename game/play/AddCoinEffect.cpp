@@ -26,7 +26,10 @@ const ZuFontStyle& styleFor(int count) {
 AddCoinEffect::AddCoinEffect(int count) : AddCoinEffect(count, Spare{}) { start(); }
 
 AddCoinEffect::AddCoinEffect(int count, Spare) : mCount(count) {
-  mLabel = std::make_shared<ZuLabel2>("+" + std::to_string(count), styleFor(count), "center", 700, 2);
+  // Appended rather than `"+" + std::to_string(count)`, on which GCC 12 at -O3 warns falsely (-Wrestrict).
+  std::string text = "+";
+  text += std::to_string(count);
+  mLabel = std::make_shared<ZuLabel2>(text, styleFor(count), "center", 700, 2);
   addChild(mLabel);
 }
 

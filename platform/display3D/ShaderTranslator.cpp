@@ -1,6 +1,8 @@
 #include "platform/display3D/ShaderTranslator.h"
 
 #include <array>
+#include <initializer_list>
+#include <string_view>
 
 #include "platform/Errors.h"
 
@@ -28,6 +30,17 @@ std::uint32_t u32(const std::uint8_t* p) {
 std::uint32_t u16(const std::uint8_t* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
 
 const char kComponent[] = "xyzw";
+
+// Pieces appended into one string. A chain of `+` starting from a temporary string makes GCC 12 at -O3
+// warn of an overlapping copy that cannot happen (-Wrestrict); this form gives it nothing to misread.
+std::string join(std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (auto piece : pieces) size += piece.size();
+  std::string out;
+  out.reserve(size);
+  for (auto piece : pieces) out.append(piece);
+  return out;
+}
 
 class Translator {
  public:
@@ -176,9 +189,9 @@ class Translator {
     }
     std::string expr;
     int only = 15;  // components the operation produces
-    auto binary = [&](const char* sign) { return "(" + source(s1) + " " + sign + " " + source(s2) + ")"; };
-    auto call1 = [&](const char* fn) { return std::string(fn) + "(" + source(s1) + ")"; };
-    auto call2 = [&](const char* fn) { return std::string(fn) + "(" + source(s1) + ", " + source(s2) + ")"; };
+    auto binary = [&](const char* sign) { return join({"(", source(s1), " ", sign, " ", source(s2), ")"}); };
+    auto call1 = [&](const char* fn) { return join({fn, "(", source(s1), ")"}); };
+    auto call2 = [&](const char* fn) { return join({fn, "(", source(s1), ", ", source(s2), ")"}); };
     auto matrix = [&](int rows, bool three) {
       std::string a = source(s1);
       std::string out = "vec4(";
