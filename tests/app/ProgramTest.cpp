@@ -59,10 +59,11 @@ class ProgramRun {
     posix_spawn_file_actions_destroy(&actions);
   }
 
-  // Waits (at most a minute) for the exit code; -1 when killed by a signal or not started.
+  // Waits for the exit code; -1 when killed by a signal or not started. The bound only keeps a hung
+  // program from hanging the test: far above what a run takes on a loaded machine in the sanitizer build.
   int wait() {
     if (mPid <= 0) return -1;
-    for (int i = 0; i < 6000; ++i) {
+    for (int i = 0; i < kPatienceTicks; ++i) {
       int status = 0;
       if (::waitpid(mPid, &status, WNOHANG) == mPid) {
         mPid = 0;
@@ -75,9 +76,9 @@ class ProgramRun {
     mPid = 0;
     return -1;
   }
-  // Waits until standard error holds `text`.
+  // Waits until standard error holds `text` (bounded as wait() is).
   bool waitForError(const std::string& text) {
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < kPatienceTicks; ++i) {
       if (stderrText().find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -94,6 +95,7 @@ class ProgramRun {
   }
 
  private:
+  static constexpr int kPatienceTicks = 60000;  // of 10 ms: ten minutes
   const testsupport::TempFolder& mFolder;
   pid_t mPid = -1;
 };
