@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/Errors.h"
 #include "platform/media/AudioDevice.h"
@@ -67,6 +68,9 @@ const std::vector<std::int16_t>& AudioCapture::samples() { return state().sample
 
 void AudioCapture::writeWav(const std::string& path) {
   const auto& samples = state().samples;
+  // A WAV's sizes are 32-bit: past them the file would be broken, so a longer recording is refused.
+  if (samples.size() > (std::numeric_limits<std::uint32_t>::max() - 36) / sizeof(std::int16_t))
+    throw IOError("Error #2038: File I/O Error. " + path + " (recording too long for a WAV file)", 2038);
   const std::uint32_t dataBytes = std::uint32_t(samples.size() * sizeof(std::int16_t));
   auto u32 = [](std::uint32_t v) {
     return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
