@@ -65,7 +65,11 @@ TEST(JsonTest, ARepeatedKeyKeepsItsFirstPlaceAndTakesTheLastValue) {
 
 TEST(JsonTest, ObjectsOfManyKeysKeepTheirOrderThroughParseAndStringify) {
   std::string text = "{";
-  for (int i = 40000; i > 0; --i) text += "\"" + std::to_string(i) + "\":" + std::to_string(i) + (i > 1 ? "," : "}");
+  // Appended piece by piece: `"\"" + std::to_string(i)` makes GCC 12 at -O3 warn falsely (-Wrestrict).
+  for (int i = 40000; i > 0; --i) {
+    const std::string n = std::to_string(i);
+    text.append("\"").append(n).append("\":").append(n).append(i > 1 ? "," : "}");
+  }
   auto v = Json::parse(text);
   ASSERT_EQ(v.mapPtr()->size(), 40000u);
   EXPECT_EQ(v.mapPtr()->begin()->first, "40000");
