@@ -276,7 +276,8 @@ std::vector<std::pair<std::shared_ptr<game::ZuButtonBase>, platform::geom::Recta
 }
 
 TEST_F(StartUpTest, InLandscapeWindowsTheMenuAndTheEndOfRunAreWholeAndEveryButtonTakesATapWhereItIsDrawn) {
-  for (auto [width, height] : {std::pair{1024, 768}, {800, 600}}) {
+  for (auto window : {std::pair{1024, 768}, {800, 600}}) {
+    const int width = window.first, height = window.second;
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     nativeStage->setSize(width, height);
     writeProfileFile(R"({"bestScore": 6})");
