@@ -206,17 +206,6 @@ TEST(BitmapFontCoverage, DigitFontHasEveryDigitAndTheSignsBesideNumbers) {
 
 namespace {
 
-// A font's texture as one picture, for reading its pixels.
-testsupport::BundlePicture wholeTexture(const std::string& path) {
-  testsupport::BundlePicture p;
-  p.texture = path;
-  int w = 0, h = 0;
-  testsupport::pngSize(path, w, h);
-  p.width = p.regionWidth = w;
-  p.height = p.regionHeight = h;
-  return p;
-}
-
 // Where a one-line text's glyphs reach at `size`: across from its pen's start, and up and down from the
 // middle of its line.
 struct Extent {
@@ -256,7 +245,8 @@ TEST(BitmapFontLook, LightTextHasADarkBorderAndShadow) {
     for (const char* name : {"text", "digits"}) {
       SCOPED_TRACE(std::string(folder) + name);
       BitmapFontFile font = loadFont(name + std::string(suffix));
-      const auto texture = wholeTexture(kBundle + folder + name + ".png");
+      testsupport::BundlePicture texture;
+      testsupport::pngPicture(kBundle + folder + name + ".png", texture);
       const int w = int(texture.width);
       const std::vector<unsigned char> rgba = testsupport::pictureRgba(texture);
       ASSERT_FALSE(rgba.empty());

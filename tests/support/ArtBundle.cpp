@@ -25,6 +25,15 @@ bool pngSize(const std::string& path, int& width, int& height) {
   return stbi_info(path.c_str(), &width, &height, &channels) == 1;
 }
 
+bool pngPicture(const std::string& path, BundlePicture& picture) {
+  picture.source = picture.texture = path;
+  int w = 0, h = 0;
+  const bool ok = pngSize(path, w, h);
+  picture.width = picture.regionWidth = w;
+  picture.height = picture.regionHeight = h;
+  return ok;
+}
+
 std::vector<unsigned char> pictureRgba(const BundlePicture& picture) {
   int w = 0, h = 0, channels = 0;
   unsigned char* pixels = stbi_load(picture.texture.c_str(), &w, &h, &channels, 4);
@@ -58,11 +67,7 @@ ArtBundle::ArtBundle(const std::vector<std::string>& folders) {
     for (const auto& entry : fs::directory_iterator(folder)) {
       if (entry.path().extension() == ".png") {
         BundlePicture p;
-        p.source = p.texture = entry.path().string();
-        int w = 0, h = 0;
-        if (!pngSize(p.source, w, h)) mErrors.push_back("not a PNG: " + p.source);
-        p.width = p.regionWidth = w;
-        p.height = p.regionHeight = h;
+        if (!pngPicture(entry.path().string(), p)) mErrors.push_back("not a PNG: " + p.source);
         add(entry.path().stem().string(), p);
       } else if (entry.path().extension() == ".xml") {
         atlases.push_back(entry.path());

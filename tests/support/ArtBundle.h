@@ -20,6 +20,10 @@ struct BundlePicture {
 // its texture cannot be read.
 std::vector<unsigned char> pictureRgba(const BundlePicture& picture);
 
+// A PNG file as a picture of its own, the whole of it: a loose picture of a folder, or a font's texture.
+// False when the file is not a PNG.
+bool pngPicture(const std::string& path, BundlePicture& picture);
+
 class ArtBundle {
  public:
   // Loads every PNG and atlas XML of the given folders; problems (unreadable files, regions outside their
