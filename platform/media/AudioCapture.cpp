@@ -21,7 +21,6 @@ struct State {
   void* mixData = nullptr;
   double pendingFrames = 0;
   std::vector<std::int16_t> samples;
-  std::vector<std::int16_t> block;
 };
 State& state() {
   static State s;
@@ -55,13 +54,14 @@ void AudioCapture::advance(double ms) {
   const double whole = std::floor(s.pendingFrames + 1e-6);
   s.pendingFrames = std::max(0.0, s.pendingFrames - whole);
   const std::size_t count = std::size_t(whole) * CHANNELS;
-  s.block.assign(count, 0);
+  // Rendered straight onto the end of the recording, which starts as silence.
+  const std::size_t at = s.samples.size();
+  s.samples.resize(at + count, 0);
   if (s.mix && AudioDevice::isOpen()) {
     SDL_LockAudioDevice(s.device);
-    s.mix(s.mixData, reinterpret_cast<Uint8*>(s.block.data()), int(count * sizeof(std::int16_t)));
+    s.mix(s.mixData, reinterpret_cast<Uint8*>(s.samples.data() + at), int(count * sizeof(std::int16_t)));
     SDL_UnlockAudioDevice(s.device);
   }
-  s.samples.insert(s.samples.end(), s.block.begin(), s.block.end());
 }
 
 const std::vector<std::int16_t>& AudioCapture::samples() { return state().samples; }
