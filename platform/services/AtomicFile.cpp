@@ -1,15 +1,17 @@
 #include "platform/services/AtomicFile.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
+#include <cstdio>
 #include <cstring>
-#include <limits>
+#include <ctime>
+#include <random>
+#include <string_view>
+#include <utility>
 
 #include "platform/Errors.h"
 
@@ -35,16 +37,79 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
+const char* const TOO_LARGE = "larger than 1 MiB";
+
 IOError failure(const fs::path& file, int error) {
   return IOError("Cannot write " + file.string() + ": " + std::strerror(error));
 }
 
 const char* const TEMPORARY_MARK = ".tmp-";
+constexpr int TEMPORARY_NAME_TRIES = 16;
 
-fs::path temporaryFile(const fs::path& file, long pid) {
+// Closes its descriptor whatever leaves the scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : mFd(fd) {}
+  ~Descriptor() {
+    if (mFd >= 0) ::close(mFd);
+  }
+  Descriptor(Descriptor&& other) noexcept : mFd(std::exchange(other.mFd, -1)) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return mFd; }
+  bool valid() const { return mFd >= 0; }
+  // Closes now, for the caller that must know whether the close failed (unwritten data shows there).
+  int close() {
+    const int result = ::close(mFd);
+    mFd = -1;
+    return result;
+  }
+
+ private:
+  int mFd;
+};
+
+// "<file>.tmp-<pid>-<16 hex digits>": unique, so no one can prepare what the write opens.
+fs::path temporaryFile(const fs::path& file, std::mt19937_64& random) {
+  char suffix[40];
+  std::snprintf(suffix, sizeof suffix, "%ld-%016llx", long(::getpid()), static_cast<unsigned long long>(random()));
   fs::path temp = file;
-  temp += TEMPORARY_MARK + std::to_string(pid);
+  temp += TEMPORARY_MARK;
+  temp += suffix;
   return temp;
+}
+
+// The whole file, for the write lock of a writer or the read lock of a sweep; per open file description,
+// so two opens in one process exclude each other as two processes do.
+bool lockWhole(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// A new regular file at a new temporary name, write-locked. O_EXCL and O_NOFOLLOW refuse whatever is
+// there already (a FIFO that would block the open, a link to another file that would be truncated).
+Descriptor createTemporary(const fs::path& file, fs::path& temp) {
+  std::mt19937_64 random(std::random_device{}());
+  int error = EEXIST;
+  for (int tries = 0; tries < TEMPORARY_NAME_TRIES && error == EEXIST; ++tries) {
+    temp = temporaryFile(file, random);
+    Descriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (!fd.valid()) {
+      error = errno;
+      continue;
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+      ::unlink(temp.c_str());
+      throw IOError("Cannot write " + file.string() + ": " + temp.filename().string() + " is no new file");
+    }
+    // Without lock support (some network folders) the sweep still leaves files that changed lately.
+    lockWhole(fd.get(), F_WRLCK);
+    return fd;
+  }
+  throw failure(file, error);
 }
 
 // What keeps a file from being read, or null for a regular file of a readable size.
@@ -54,12 +119,38 @@ const char* oddity(const struct stat& info) {
   if (S_ISSOCK(info.st_mode)) return "a socket";
   if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
   if (!S_ISREG(info.st_mode)) return "not a regular file";
-  if (std::uintmax_t(info.st_size) > AtomicFile::MAX_READ_BYTES) return "larger than 16 MiB";
+  if (std::uintmax_t(info.st_size) > AtomicFile::MAX_READ_BYTES) return TOO_LARGE;
   return nullptr;
 }
 
 IOError readFailure(const fs::path& file, int error) {
   return IOError("Cannot read " + file.string() + ": " + std::strerror(error));
+}
+
+// "<pid>-<16 hex digits>" as write names them, or "<pid>" as earlier versions did.
+bool temporarySuffix(std::string_view suffix) {
+  const auto digits = [](std::string_view s, bool hex) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [hex](char c) {
+      return (c >= '0' && c <= '9') || (hex && c >= 'a' && c <= 'f');
+    });
+  };
+  const std::size_t dash = suffix.find('-');
+  const std::string_view pid = suffix.substr(0, dash);
+  if (!digits(pid, false) || pid[0] == '0') return false;
+  if (dash == std::string_view::npos) return true;
+  const std::string_view random = suffix.substr(dash + 1);
+  return random.size() == 16 && digits(random, true);
+}
+
+// A regular file no one holds a lock on and that has not changed for a while: no write is going on.
+bool staleTemporary(const fs::path& temp) {
+  struct stat info {};
+  // Looked at first, so a device is never opened.
+  if (::lstat(temp.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const Descriptor fd(::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (!lockWhole(fd.get(), F_RDLCK)) return false;
+  return ::time(nullptr) - info.st_mtime >= AtomicFile::STALE_TEMPORARY_SECONDS;
 }
 
 }  // namespace
@@ -74,12 +165,13 @@ void AtomicFile::makeFolders(const fs::path& folder) {
 
 void AtomicFile::write(const fs::path& file, const std::string& bytes) {
   makeFolders(file.parent_path());
-  const fs::path temp = temporaryFile(file, ::getpid());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) throw failure(file, errno);
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  fs::path temp;
+  Descriptor fd = createTemporary(file, temp);
+  bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
   int error = errno;
-  if (::close(fd) != 0 && ok) {
+  // Closed before the rename: a network folder reports a failed write only here. The file is unlocked
+  // from now on, but too fresh for any sweep.
+  if (fd.close() != 0 && ok) {
     ok = false;
     error = errno;
   }
@@ -100,21 +192,15 @@ void AtomicFile::write(const fs::path& file, const std::string& bytes) {
     throw failure(file, error);
   }
   // The rename itself becomes durable when the folder is synced.
-  int dir = ::open(file.has_parent_path() ? file.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  const Descriptor dir(::open(file.has_parent_path() ? file.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.valid()) ::fsync(dir.get());
 }
 
 void AtomicFile::append(const fs::path& file, const std::string& bytes) {
   makeFolders(file.parent_path());
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) throw failure(file, errno);
-  bool ok = writeAll(fd, bytes);
-  int error = errno;
-  ::close(fd);
-  if (!ok) throw failure(file, error);
+  const Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!fd.valid()) throw failure(file, errno);
+  if (!writeAll(fd.get(), bytes)) throw failure(file, errno);
 }
 
 std::string AtomicFile::read(const fs::path& file) {
@@ -127,12 +213,12 @@ std::string AtomicFile::read(const fs::path& file) {
   if (const char* what = oddity(info)) throw OddFileError(file, what);
   // Non-blocking, and checked again once open, so a FIFO put there meanwhile is refused too, never
   // waited on.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw readFailure(file, errno);
+  const Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid()) throw readFailure(file, errno);
   std::string bytes;
   int error = 0;
   const char* what = nullptr;
-  if (::fstat(fd, &info) != 0) {
+  if (::fstat(fd.get(), &info) != 0) {
     error = errno;
   } else if ((what = oddity(info)) == nullptr) {
     // Read up to one byte past the limit: a file that grows while read is refused as well.
@@ -143,7 +229,7 @@ std::string AtomicFile::read(const fs::path& file) {
         if (bytes.size() > MAX_READ_BYTES) break;
         bytes.resize(std::min<std::size_t>(bytes.size() * 2, MAX_READ_BYTES + 1));
       }
-      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         error = errno;
@@ -153,9 +239,8 @@ std::string AtomicFile::read(const fs::path& file) {
       done += std::size_t(n);
     }
     bytes.resize(done);
-    if (done > MAX_READ_BYTES) what = "larger than 16 MiB";
+    if (done > MAX_READ_BYTES) what = TOO_LARGE;
   }
-  ::close(fd);
   if (what) throw OddFileError(file, what);
   if (error) throw readFailure(file, error);
   return bytes;
@@ -168,19 +253,8 @@ int AtomicFile::removeStaleTemporaries(const fs::path& file) {
   for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    // Exactly "<file>.tmp-<pid>", as write names it.
-    const char* digits = name.data() + prefix.size();
-    const char* last = name.data() + name.size();
-    long pid = 0;
-    const auto [stop, problem] = std::from_chars(digits, last, pid);
-    if (problem != std::errc() || stop != last || *digits == '0' || pid <= 0 ||
-        pid > std::numeric_limits<pid_t>::max() || pid == ::getpid())
-      continue;
-    // A process that is gone cannot finish its write; a live one (even of another user) may.
-    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
-    std::error_code kind;
-    if (it->symlink_status(kind).type() != fs::file_type::regular) continue;
-    if (::unlink(it->path().c_str()) == 0) ++removed;
+    if (!temporarySuffix(std::string_view(name).substr(prefix.size()))) continue;
+    if (staleTemporary(it->path()) && ::unlink(it->path().c_str()) == 0) ++removed;
   }
   return removed;
 }
@@ -192,7 +266,7 @@ fs::path AtomicFile::keepAside(const fs::path& file) {
     std::error_code ec;
     if (fs::exists(aside, ec)) continue;
     fs::rename(file, aside, ec);
-    if (ec) throw IOError("Cannot move the damaged file " + file.string() + " aside: " + ec.message());
+    if (ec) throw IOError("Cannot move " + file.string() + " aside: " + ec.message());
     return aside;
   }
 }

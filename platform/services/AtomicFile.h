@@ -13,7 +13,7 @@ class OddFileError : public IOError {
  public:
   OddFileError(const std::filesystem::path& file, std::string kind)
       : IOError(file.string() + " is " + kind + "; it is not read"), mKind(std::move(kind)) {}
-  // What the file is instead ("a FIFO", "larger than 16 MiB").
+  // What the file is instead ("a FIFO", "larger than 1 MiB").
   const std::string& kind() const { return mKind; }
 
  private:
@@ -24,12 +24,16 @@ class OddFileError : public IOError {
 // only; whole files replaced atomically.
 class AtomicFile {
  public:
-  // Far above any real store, so a link to an endless device or a huge file cannot take the memory.
-  static constexpr std::uintmax_t MAX_READ_BYTES = std::uintmax_t(16) << 20;
+  // Far above any real store (a profile is under 2 KB, the cross-promotion counts under 120 KB), yet
+  // small enough that parsing the worst JSON of this size costs well under 100 MB and a second.
+  static constexpr std::uintmax_t MAX_READ_BYTES = std::uintmax_t(1) << 20;
+  // A temporary file whose write lock is free and that has not changed for this long is a leftover.
+  static constexpr int STALE_TEMPORARY_SECONDS = 5 * 60;
 
   // Writes a temporary file beside `file`, syncs it, renames it over `file` and syncs the folder, so
-  // `file` is either the old whole file or the new one. Throws IOError when any step fails (the old
-  // file is then untouched and the temporary file removed).
+  // `file` is either the old whole file or the new one. The temporary file is a new one of a name of
+  // its own ("<file>.tmp-<pid>-<random>"), write-locked while it is written. Throws IOError when any
+  // step fails (the old file is then untouched and the temporary file removed).
   static void write(const std::filesystem::path& file, const std::string& bytes);
   // Appends `bytes` to `file`, creating it. Throws IOError on failure.
   static void append(const std::filesystem::path& file, const std::string& bytes);
@@ -38,11 +42,13 @@ class AtomicFile {
   // Whole contents of `file`; "" when missing. Throws OddFileError for a file it must not read (it
   // never waits on a FIFO) and IOError when it exists but cannot be read.
   static std::string read(const std::filesystem::path& file);
-  // Removes the temporary files that writes of `file` by processes now gone left behind (killed
-  // mid-way); those of live processes stay. Returns how many went.
+  // Removes the temporary files that killed writes of `file` left behind: regular files whose write
+  // lock is free and that have not changed for STALE_TEMPORARY_SECONDS. A writer that is alive, in
+  // any process or on any machine sharing the folder, holds its lock, so its file stays. Returns
+  // how many went.
   static int removeStaleTemporaries(const std::filesystem::path& file);
 
-  // Moves a damaged `file` out of the way, to "<file>.corrupt-N" with the first free N, and returns
+  // Moves a damaged or unreadable `file` out of the way, to "<file>.corrupt-N" with the first free N, and returns
   // that name; throws IOError when it cannot be moved.
   static std::filesystem::path keepAside(const std::filesystem::path& file);
 

@@ -61,13 +61,18 @@ SharedObject::SharedObject(fs::path file, bool failing) : mFile(std::move(file))
 void SharedObject::load() {
   AtomicFile::removeStaleTemporaries(mFile);
   std::error_code ec;
-  if (!fs::exists(mFile, ec)) return;
+  if (fs::symlink_status(mFile, ec).type() == fs::file_type::not_found) return;
   std::string bytes;
   try {
     bytes = AtomicFile::read(mFile);
   } catch (const OddFileError& e) {
     // Left whole under another name, so no later flush replaces it; the store starts empty.
     keepAside(mFile.filename().string() + " is " + e.kind() + ", not read");
+    return;
+  } catch (const IOError& e) {
+    // Unreadable for this user (another owner, no permission, a failing disk): a rename needs only
+    // the folder, so it goes aside like a damaged file and the next flush saves.
+    keepAside(e.what());
     return;
   }
   Variant value;
@@ -85,8 +90,14 @@ void SharedObject::load() {
 }
 
 void SharedObject::keepAside(const std::string& reason) {
-  const fs::path aside = AtomicFile::keepAside(mFile);
-  trace("[Store] " + reason + "; kept as " + aside.filename().string() + ", starting empty");
+  try {
+    const fs::path aside = AtomicFile::keepAside(mFile);
+    trace("[Store] " + reason + "; kept as " + aside.filename().string() + ", starting empty");
+  } catch (const IOError& e) {
+    // What is there may be the player's only copy: never replaced by a flush of this empty store.
+    mKeptFile = reason + "; " + e.what();
+    trace("[Store] " + mKeptFile + "; starting empty, and no flush replaces it");
+  }
 }
 
 std::size_t SharedObject::size() const {
@@ -95,8 +106,15 @@ std::size_t SharedObject::size() const {
 }
 
 std::string SharedObject::flush(int /*minDiskSpace*/) {
-  if (mFailing) throw IOError("The store " + mFile.filename().string() + " could not be written (switched off).");
-  AtomicFile::write(mFile, Json::stringify(Variant(mData)));
+  const std::string name = mFile.filename().string();
+  if (mFailing) throw IOError("The store " + name + " could not be written (switched off).");
+  if (!mKeptFile.empty()) throw IOError("The store " + name + " is not saved over the file there: " + mKeptFile);
+  const std::string bytes = Json::stringify(Variant(mData));
+  // What the next start could not read would be lost with the file it replaces.
+  if (bytes.size() > AtomicFile::MAX_READ_BYTES)
+    throw IOError("The store " + name + " is not saved: its " + std::to_string(bytes.size()) +
+                  " bytes are more than a start reads (1 MiB); the saved file stays as it was");
+  AtomicFile::write(mFile, bytes);
   return FLUSHED;
 }
 

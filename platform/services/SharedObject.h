@@ -18,9 +18,11 @@ class SharedObject : public Object {
   // Opens the store `name` below `localPath` in the data folder of the registry (Services). Names
   // are letters, digits, '_', '-' and '.', not starting with '.'; path segments likewise. Throws
   // ArgumentError for another name or path, IllegalOperationError without a data folder. A file that
-  // does not parse, or that is no regular file of at most 16 MiB (a FIFO, a device, a folder, a link
-  // to one), is moved aside unread ("<name>.json.corrupt-N") and the store starts empty. Temporary
-  // files of flushes that a killed process left are removed.
+  // does not parse, that cannot be read (no permission, an I/O error), or that is no regular file of
+  // at most 1 MiB (a FIFO, a device, a folder, a link to one), is moved aside unread
+  // ("<name>.json.corrupt-N") and the store starts empty; should that move fail, the store starts
+  // empty and its flushes fail, leaving the file as it is. Temporary files of flushes that a killed
+  // process left are removed.
   static std::shared_ptr<SharedObject> getLocal(const std::string& name, const std::string& localPath = "/");
   // The same below an explicit folder (tests, tools).
   static std::shared_ptr<SharedObject> open(const std::filesystem::path& dataFolder, const std::string& name,
@@ -32,7 +34,8 @@ class SharedObject : public Object {
   std::size_t size() const;
   // Writes the data: a temporary file beside the store, synced, then renamed over it, so the old
   // file stays whole until the new one is complete. Returns FLUSHED; throws IOError when the write
-  // fails (the file on disk is then unchanged). `minDiskSpace` is accepted for compatibility.
+  // fails, or when the data would be more than a start reads (AtomicFile::MAX_READ_BYTES); the file on
+  // disk is then unchanged. `minDiskSpace` is accepted for compatibility.
   std::string flush(int minDiskSpace = 0);
   // Ends the use of this object; nothing is written (only flush writes).
   void close();
@@ -47,6 +50,8 @@ class SharedObject : public Object {
 
   std::filesystem::path mFile;
   bool mFailing;
+  // Why a file that could not be moved aside is still at the store's name; flushes then fail.
+  std::string mKeptFile;
   std::shared_ptr<VariantMap> mData = std::make_shared<VariantMap>();
 };
 

@@ -1,8 +1,11 @@
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -102,7 +105,7 @@ TEST_F(SharedObjectTest, OnlyRegularFilesOfBoundedSizeAreReadAndOthersAreKeptAsT
          std::ofstream out(p, std::ios::binary);
          out << R"({"gold": 5)" << std::string(kLimit - 10, ' ') << '}';
        },
-       "huge.json is larger than 16 MiB", fs::file_type::regular},
+       "huge.json is larger than 1 MiB", fs::file_type::regular},
   };
   for (const Case& c : cases) {
     const fs::path file = stores / (std::string(c.name) + ".json");
@@ -135,26 +138,115 @@ TEST_F(SharedObjectTest, OnlyRegularFilesOfBoundedSizeAreReadAndOthersAreKeptAsT
   EXPECT_EQ(fs::file_size(stores / "huge.json.corrupt-1"), kLimit + 1);
 }
 
-TEST_F(SharedObjectTest, OpeningRemovesTheTemporaryFilesOfKilledFlushesOnly) {
+pid_t goneProcess() {
   const pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
-  ASSERT_GT(gone, 0);
-  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-  const std::string dead = std::to_string(gone);
+  ::waitpid(gone, nullptr, 0);
+  return gone;
+}
+
+void makeOld(const fs::path& file) { fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1)); }
+
+TEST_F(SharedObjectTest, OpeningRemovesOnlyTemporaryFilesThatNoWriterHolds) {
+  const std::string dead = std::to_string(goneProcess());
+  // A writer whose process this one cannot see (another machine on a shared folder, a sandbox): its
+  // number names no process here, but it holds its lock.
+  const std::string elsewhere = std::to_string(goneProcess());
   folder.write("stores/profile.json", R"({"gold": 3})");
-  const std::vector<std::string> removed = {"profile.json.tmp-" + dead};
-  const std::vector<std::string> kept = {
-      "profile.json.tmp-" + std::to_string(::getppid()),  // a live writer
-      "profile.json.tmp-" + std::to_string(::getpid()),   // this process's own
+  const std::vector<std::string> removed = {"profile.json.tmp-" + dead, "profile.json.tmp-" + dead + "-0123456789abcdef"};
+  const std::string locked = "profile.json.tmp-" + elsewhere;
+  const std::string fresh = "profile.json.tmp-" + dead + "-fedcba9876543210";  // a writer without locks
+  const std::vector<std::string> otherNames = {
       "profile.json.tmp-0" + dead, "profile.json.tmp-" + dead + "x", "profile.json.tmp-", "profile.json.tmp--1",
+      "profile.json.tmp-" + dead + "-0123", "profile.json.tmp-" + dead + "-0123456789ABCDEF",
       "data.json.tmp-" + dead,  // another store's: cleared when that one opens
   };
   for (const auto& name : removed) folder.write("stores/" + name, "partial");
-  for (const auto& name : kept) folder.write("stores/" + name, "partial");
+  for (const auto& name : otherNames) folder.write("stores/" + name, "partial");
+  folder.write("stores/" + locked, "partial");
+  folder.write("stores/" + fresh, "partial");
+  for (const auto& entry : fs::directory_iterator(folder.path() / "stores"))
+    if (entry.path().filename() != fresh) makeOld(entry.path());
+  const int writer = ::open((folder.path() / "stores" / locked).c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(writer, F_OFD_SETLK, &lock), 0);
 
   EXPECT_EQ(SharedObject::getLocal("profile")->data().get("gold").toNumber(), 3);
   for (const auto& name : removed) EXPECT_FALSE(fs::exists(folder.path() / "stores" / name)) << name;
-  for (const auto& name : kept) EXPECT_TRUE(fs::exists(folder.path() / "stores" / name)) << name;
+  EXPECT_TRUE(fs::exists(folder.path() / "stores" / locked));
+  EXPECT_TRUE(fs::exists(folder.path() / "stores" / fresh));
+  for (const auto& name : otherNames) EXPECT_TRUE(fs::exists(folder.path() / "stores" / name)) << name;
+
+  // Once the writer is gone its leftover goes too.
+  ::close(writer);
+  SharedObject::getLocal("profile");
+  EXPECT_FALSE(fs::exists(folder.path() / "stores" / locked));
+}
+
+TEST_F(SharedObjectTest, AFlushNeverOpensWhatIsAlreadyAtATemporaryName) {
+  // The temporary name earlier versions used, taken by a FIFO (an open for writing waits for a reader)
+  // and by a hard link to a file elsewhere (an open that truncates would rewrite that file).
+  const fs::path stores = folder.path() / "stores";
+  const fs::path temp = stores / ("profile.json.tmp-" + std::to_string(::getpid()));
+  const fs::path elsewhere = folder.path() / "elsewhere.txt";
+  for (const bool fifo : {true, false}) {
+    fs::remove_all(stores);
+    fs::create_directories(stores);
+    int reader = -1;
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(temp.c_str(), 0600), 0);
+      // A reader, so a flush that opened the FIFO would go on and be seen rather than wait for ever.
+      reader = ::open(temp.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(reader, 0);
+    } else {
+      folder.write("elsewhere.txt", "precious");
+      fs::create_hard_link(elsewhere, temp);
+    }
+    auto store = SharedObject::getLocal("profile");
+    store->data().set("gold", 9);
+    EXPECT_NO_THROW(store->flush()) << (fifo ? "fifo" : "link");
+    EXPECT_EQ(SharedObject::getLocal("profile")->data().get("gold").toNumber(), 9);
+    if (fifo) {
+      char byte;
+      EXPECT_LE(::read(reader, &byte, 1), 0) << "the flush wrote into the FIFO";
+      EXPECT_TRUE(fs::is_fifo(temp));
+      ::close(reader);
+    } else {
+      EXPECT_EQ(folder.read("elsewhere.txt"), "precious");
+      EXPECT_EQ(fs::hard_link_count(elsewhere), 2u);
+    }
+  }
+}
+
+TEST_F(SharedObjectTest, AStoreAtTheReadLimitIsReadAndAFlushThatWouldOutgrowItKeepsTheOldFile) {
+  constexpr auto kLimit = platform::services::AtomicFile::MAX_READ_BYTES;
+  const std::string head = R"({"gold":5,"pad":")";
+  const std::string atLimit = head + std::string(kLimit - head.size() - 2, 'x') + "\"}";
+  ASSERT_EQ(atLimit.size(), kLimit);
+  folder.write("stores/profile.json", atLimit);
+
+  auto store = SharedObject::getLocal("profile");
+  EXPECT_EQ(store->data().get("gold").toNumber(), 5);
+  // A save adds its keys.
+  store->data().set("sound", true);
+  try {
+    store->flush();
+    ADD_FAILURE() << "a store larger than a start reads was saved";
+  } catch (const platform::IOError& e) {
+    EXPECT_NE(std::string(e.what()).find("profile.json is not saved"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(folder.read("stores/profile.json"), atLimit);
+  EXPECT_EQ(SharedObject::getLocal("profile")->data().get("gold").toNumber(), 5);
+
+  // Back at the limit it saves again.
+  store->data().remove("sound");
+  store->data().set("gold", 6);
+  store->flush();
+  EXPECT_EQ(fs::file_size(folder.path() / "stores/profile.json"), kLimit);
+  EXPECT_EQ(SharedObject::getLocal("profile")->data().get("gold").toNumber(), 6);
 }
 
 TEST_F(SharedObjectTest, AFlushStoppedBeforeItsRenameLeavesTheOldFileWhole) {
@@ -174,6 +266,120 @@ TEST_F(SharedObjectTest, AFlushStoppedBeforeItsRenameLeavesTheOldFileWhole) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "stores")) files += !entry.is_directory();
   EXPECT_EQ(files, 1);
+}
+
+// Root reads every file whatever its mode; a child process of another user meets the permissions a
+// player meets.
+constexpr uid_t kPlainUser = 65534;
+
+// Hands `path` and everything below it to the plain user, when this runs as root.
+void giveToPlainUser(const fs::path& path) {
+  if (::geteuid() != 0) return;
+  ASSERT_EQ(::lchown(path.c_str(), kPlainUser, kPlainUser), 0) << path;
+  if (!fs::is_directory(fs::symlink_status(path))) return;
+  for (const auto& entry : fs::recursive_directory_iterator(path)) {
+    ASSERT_EQ(::lchown(entry.path().c_str(), kPlainUser, kPlainUser), 0) << entry.path();
+  }
+}
+
+// Runs `body` in a child process, as the plain user when this runs as root; its exit status.
+int asPlainUser(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(kPlainUser, kPlainUser, kPlainUser) != 0 ||
+                             ::setresuid(kPlainUser, kPlainUser, kPlainUser) != 0))
+      ::_exit(100);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+enum Outcome { SAVED, NOT_OPENED, NOT_EMPTY, NOT_SAVED, SAVED_OVER };
+
+// Opens the profile below `dataFolder`, sets the gold and flushes; the debug lines go to `lines`.
+Outcome openAndSave(const fs::path& dataFolder, const fs::path& lines, std::string* error = nullptr) {
+  std::string log;
+  platform::Log::setSink([&](std::string_view line) { log.append(line).append("\n"); });
+  Outcome outcome = SAVED;
+  try {
+    auto store = SharedObject::open(dataFolder, "profile");
+    if (store->size() != 0) return NOT_EMPTY;
+    store->data().set("gold", 7);
+    try {
+      store->flush();
+    } catch (const platform::IOError& e) {
+      if (error) *error = e.what();
+      outcome = NOT_SAVED;
+    }
+  } catch (const std::exception&) {
+    outcome = NOT_OPENED;
+  }
+  platform::Log::setSink({});
+  std::ofstream(lines) << log;
+  return outcome;
+}
+
+TEST_F(SharedObjectTest, AnUnreadableStoreIsKeptAsideAndTheNextFlushSaves) {
+  const fs::path stores = folder.path() / "stores";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* why;
+  } cases[] = {
+      // Left by a run under another user (sudo), or made unreadable.
+      {"no permission",
+       [](const fs::path& p) {
+         std::ofstream(p) << R"({"gold": 5})";
+         fs::permissions(p, fs::perms::none);
+       },
+       "Permission denied"},
+      {"link loop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }, "Too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(stores);
+    fs::create_directories(stores);
+    c.make(stores / "profile.json");
+    const auto before = fs::symlink_status(stores / "profile.json").type();
+    giveToPlainUser(folder.path());
+    EXPECT_EQ(asPlainUser([&] { return openAndSave(folder.path(), folder.path() / "lines.txt"); }), SAVED) << c.name;
+
+    EXPECT_EQ(SharedObject::open(folder.path(), "profile")->data().get("gold").toNumber(), 7) << c.name;
+    EXPECT_EQ(fs::symlink_status(stores / "profile.json.corrupt-1").type(), before) << c.name;
+    const std::string lines = folder.read("lines.txt");
+    EXPECT_NE(lines.find("profile.json: " + std::string(c.why)), std::string::npos) << lines;
+    EXPECT_NE(lines.find("kept as profile.json.corrupt-1, starting empty"), std::string::npos) << lines;
+    if (before == fs::file_type::regular) {
+      EXPECT_EQ(folder.read("stores/profile.json.corrupt-1"), R"({"gold": 5})");
+    }
+  }
+}
+
+TEST_F(SharedObjectTest, AnUnreadableStoreThatCannotBeMovedAsideIsNeverSavedOver) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user in a shared folder";
+  // A folder all may write in, where only a file's owner may move it (sticky), and root's profile.
+  const fs::path data = folder.path() / "shared";
+  fs::create_directories(data / "stores");
+  fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(data, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(data / "stores", fs::perms::all | fs::perms::sticky_bit);
+  folder.write("shared/stores/profile.json", R"({"gold": 5})");
+  fs::permissions(data / "stores/profile.json", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_directories(folder.path() / "log");
+  giveToPlainUser(folder.path() / "log");
+
+  std::string error;
+  EXPECT_EQ(asPlainUser([&] {
+              const Outcome outcome = openAndSave(data, folder.path() / "log/lines.txt", &error);
+              std::ofstream(folder.path() / "log/error.txt") << error;
+              return outcome;
+            }),
+            NOT_SAVED);
+  EXPECT_EQ(folder.read("shared/stores/profile.json"), R"({"gold": 5})");
+  EXPECT_NE(folder.read("log/error.txt").find("profile.json is not saved over the file there"), std::string::npos)
+      << folder.read("log/error.txt");
+  EXPECT_NE(folder.read("log/lines.txt").find("no flush replaces it"), std::string::npos) << folder.read("log/lines.txt");
 }
 
 TEST_F(SharedObjectTest, FailuresAreReportedAsFailures) {

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+
+#include "platform/services/AtomicFile.h"
+#include "tests/support/TempFolder.h"
+
+using platform::services::AtomicFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int openDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// Bytes of address space the process has now.
+rlim_t addressSpace() {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  return pages * rlim_t(::sysconf(_SC_PAGESIZE));
+}
+
+TEST(AtomicFileTest, AReadThatRunsOutOfMemoryClosesItsFile) {
+#if defined(__SANITIZE_ADDRESS__)
+#define ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(ADDRESS_SANITIZER)
+  GTEST_SKIP() << "the sanitizer's shadow memory takes any limit on the address space";
+#endif
+  testsupport::TempFolder folder;
+  folder.write("big.json", std::string(AtomicFile::MAX_READ_BYTES / 2, ' '));
+  // In a child, whose address space is capped just above what it has, so the read's buffer cannot be had.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int before = openDescriptors();
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    const rlimit capped{addressSpace() + (64 << 10), limit.rlim_max};
+    bool failed = false;
+    if (::setrlimit(RLIMIT_AS, &capped) != 0) ::_exit(3);
+    try {
+      AtomicFile::read(folder.path() / "big.json");
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+    ::setrlimit(RLIMIT_AS, &limit);
+    if (!failed) ::_exit(2);
+    ::_exit(openDescriptors() == before ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), 2) << "the read did not run out of memory";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the file stayed open";
+}
+
+}  // namespace
