@@ -82,7 +82,8 @@ TEST_F(SharedObjectTest, UnreadableContentIsKeptAsideAndTheStoreStartsEmpty) {
 TEST_F(SharedObjectTest, OnlyRegularFilesOfBoundedSizeAreReadAndOthersAreKeptAsTheyAre) {
   const fs::path stores = folder.path() / "stores";
   fs::create_directories(stores);
-  constexpr auto kLimit = platform::services::AtomicFile::MAX_READ_BYTES;
+  // What every real store fits in many times over; parsing the worst JSON of this size stays cheap.
+  constexpr std::uintmax_t kLimit = 1 << 20;
   struct Case {
     const char* name;
     std::function<void(const fs::path&)> make;
@@ -238,7 +239,7 @@ TEST_F(SharedObjectTest, AStoreAtTheReadLimitIsReadAndAFlushThatWouldOutgrowItKe
   } catch (const platform::IOError& e) {
     EXPECT_NE(std::string(e.what()).find("profile.json is not saved"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(folder.read("stores/profile.json"), atLimit);
+  EXPECT_TRUE(folder.read("stores/profile.json") == atLimit) << "the saved file changed";
   EXPECT_EQ(SharedObject::getLocal("profile")->data().get("gold").toNumber(), 5);
 
   // Back at the limit it saves again.
