@@ -58,12 +58,6 @@ class Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return mFd; }
   bool valid() const { return mFd >= 0; }
-  // Closes now, for the caller that must know whether the close failed (unwritten data shows there).
-  int close() {
-    const int result = ::close(mFd);
-    mFd = -1;
-    return result;
-  }
 
  private:
   int mFd;
@@ -167,14 +161,10 @@ void AtomicFile::write(const fs::path& file, const std::string& bytes) {
   makeFolders(file.parent_path());
   fs::path temp;
   Descriptor fd = createTemporary(file, temp);
+  // The sync reports a failed write (a network folder's too), so the file stays open and locked until
+  // it has its final name: no sweep takes it meanwhile, however long the write takes.
   bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
   int error = errno;
-  // Closed before the rename: a network folder reports a failed write only here. The file is unlocked
-  // from now on, but too fresh for any sweep.
-  if (fd.close() != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
   if (ok && beforeRenameHook()) {
     try {
       beforeRenameHook()();

@@ -187,6 +187,24 @@ TEST_F(SharedObjectTest, OpeningRemovesOnlyTemporaryFilesThatNoWriterHolds) {
   EXPECT_FALSE(fs::exists(folder.path() / "stores" / locked));
 }
 
+TEST_F(SharedObjectTest, AFlushHoldsItsTemporaryFileUntilItIsRenamed) {
+  auto store = SharedObject::getLocal("profile");
+  store->data().set("gold", 4);
+  std::vector<std::string> temporaries;
+  platform::services::AtomicFile::setBeforeRenameHook([&] {
+    for (const auto& entry : fs::directory_iterator(folder.path() / "stores")) {
+      temporaries.push_back(entry.path().filename().string());
+      // However long the write has taken, an opening elsewhere leaves it.
+      makeOld(entry.path());
+    }
+    SharedObject::getLocal("profile");
+  });
+  store->flush();
+  ASSERT_EQ(temporaries.size(), 1u);
+  EXPECT_EQ(temporaries[0].rfind("profile.json.tmp-" + std::to_string(::getpid()) + "-", 0), 0u) << temporaries[0];
+  EXPECT_EQ(SharedObject::getLocal("profile")->data().get("gold").toNumber(), 4);
+}
+
 TEST_F(SharedObjectTest, AFlushNeverOpensWhatIsAlreadyAtATemporaryName) {
   // The temporary name earlier versions used, taken by a FIFO (an open for writing waits for a reader)
   // and by a hard link to a file elsewhere (an open that truncates would rewrite that file).
