@@ -43,7 +43,12 @@ TEST(AtomicFileTest, AReadThatRunsOutOfMemoryClosesItsFile) {
   GTEST_SKIP() << "the sanitizer's shadow memory takes any limit on the address space";
 #endif
   testsupport::TempFolder folder;
-  folder.write("big.json", std::string(AtomicFile::MAX_READ_BYTES / 2, ' '));
+  {
+    // In small pieces: memory this process freed could otherwise serve the read.
+    std::ofstream out(folder.path() / "big.json", std::ios::binary);
+    const std::string piece(4096, ' ');
+    for (std::uintmax_t n = 0; n < AtomicFile::MAX_READ_BYTES; n += piece.size()) out << piece;
+  }
   // In a child, whose address space is capped just above what it has, so the read's buffer cannot be had.
   const pid_t child = ::fork();
   if (child == 0) {
