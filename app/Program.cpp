@@ -39,6 +39,7 @@ class Vandor {};
 #include "platform/display3D/Context3D.h"
 #include "platform/events/MouseEvent.h"
 #include "platform/media/AudioCapture.h"
+#include "platform/media/AudioDevice.h"
 #include "platform/services/AtomicFile.h"
 #include "platform/services/Services.h"
 #include "platform/services/desktop/DesktopServices.h"
@@ -109,7 +110,12 @@ int Program::run() {
   if (!platform::NativeWindow::displayAvailable(cl.headless, why)) return fail(3, why);
   // A run without a window makes no sound either.
   if (cl.headless && !std::getenv("SDL_AUDIODRIVER")) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  if (!cl.recordAudio.empty()) platform::media::AudioCapture::start();
+  if (!cl.recordAudio.empty()) {
+    platform::media::AudioCapture::start();
+    // Opened now rather than at the first sound, so that a run which plays nothing still shows the
+    // capture holding the mixer; a capture that does not hold it refuses to write.
+    platform::media::AudioDevice::open();
+  }
 
   std::filesystem::path dataFolder =
       cl.dataDir.empty() ? platform::services::desktop::DesktopServices::defaultDataFolder() : std::filesystem::path(cl.dataDir);

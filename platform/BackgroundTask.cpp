@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <thread>
 
 #include "platform/MainLoop.h"
@@ -40,17 +41,18 @@ class Worker {
         job = std::move(mQueue.front());
         mQueue.pop_front();
       }
-      std::exception_ptr error;
-      try {
-        job->work();
-      } catch (...) {
-        error = std::current_exception();
+      // An abandoned task costs nothing more than its place in the queue.
+      if (!job->cancelled.load(std::memory_order_acquire)) {
+        try {
+          job->work();
+        } catch (...) {
+          job->error = std::current_exception();
+        }
       }
       // The work's copies of its input go here, on this thread.
       job->work = nullptr;
-      std::lock_guard<std::mutex> lock(job->mutex);
-      job->error = error;
-      job->finished = true;
+      if (job->cancelled.load(std::memory_order_acquire)) continue;
+      MainLoop::instance().post([job = std::move(job)] { job->handOver(); });
     }
   }
 
@@ -59,54 +61,54 @@ class Worker {
   std::deque<std::shared_ptr<BackgroundTask::Shared>> mQueue;
 };
 
+std::string messageOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "";
+  }
+}
+
 }  // namespace
 
-std::shared_ptr<BackgroundTask> BackgroundTask::launch(std::function<void()> work, std::function<void()> deliver) {
+void BackgroundTask::Shared::handOver() {
+  if (ended || cancelled.load(std::memory_order_acquire)) return;
+  ended = true;
+  // The owner may drop the task from inside: both run from local copies.
+  auto done = std::move(deliver);
+  auto fail = std::move(failed);
+  deliver = nullptr;
+  failed = nullptr;
+  if (error) {
+    if (fail) fail(messageOf(error));
+  } else {
+    done();
+  }
+}
+
+std::shared_ptr<BackgroundTask> BackgroundTask::launch(std::function<void()> work, std::function<void()> deliver,
+                                                       Failed failed) {
   std::shared_ptr<BackgroundTask> task(new BackgroundTask());
   task->mShared = std::make_shared<Shared>();
   task->mShared->work = std::move(work);
-  task->mDeliver = std::move(deliver);
+  task->mShared->deliver = std::move(deliver);
+  task->mShared->failed = std::move(failed);
   Worker::instance().post(task->mShared);
-  task->schedule();
   return task;
 }
 
 BackgroundTask::~BackgroundTask() { cancel(); }
 
 void BackgroundTask::cancel() {
-  if (mTimer) clearTimeout(mTimer);
-  mTimer = 0;
-  mShared = nullptr;
-  mDeliver = nullptr;
-}
-
-void BackgroundTask::schedule() {
-  std::weak_ptr<BackgroundTask> weak = weak_from_this();
-  mTimer = setTimeout([weak] {
-    if (auto self = weak.lock()) {
-      self->mTimer = 0;
-      self->poll();
-    }
-  });
-}
-
-void BackgroundTask::poll() {
   if (!mShared) return;
-  std::exception_ptr error;
-  {
-    std::lock_guard<std::mutex> lock(mShared->mutex);
-    if (!mShared->finished) {
-      schedule();
-      return;
-    }
-    error = mShared->error;
-  }
-  // `done` may drop this task: it runs from a local copy, with the task held.
-  auto keep = shared_from_this();
-  auto deliver = std::move(mDeliver);
-  cancel();
-  if (error) std::rethrow_exception(error);
-  deliver();
+  mShared->cancelled.store(true, std::memory_order_release);
+  mShared->deliver = nullptr;
+  mShared->failed = nullptr;
+  mShared = nullptr;
 }
+
+bool BackgroundTask::pending() const { return mShared && !mShared->ended; }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/Function.h"
@@ -8,7 +9,8 @@ namespace platform {
 
 // Deferred calls of the main loop (the runtime's setTimeout). The program's loop pumps it once per
 // pass; tests pump it by hand. A call never runs inside the call that scheduled it, nor in the pump
-// pass during which it was scheduled.
+// pass during which it was scheduled. Other threads hand their results in through post(), the one
+// member they may call.
 class MainLoop {
  public:
   using Call = Function<void()>;
@@ -19,12 +21,17 @@ class MainLoop {
   std::uint32_t setTimeout(Call call, double delayMs = 0);
   // Cancels a pending call; unknown or finished ids are ignored.
   void clearTimeout(std::uint32_t id);
-  // Runs every due call that was scheduled before this pass began, earliest due first, then in
-  // scheduling order. Each call leaves the queue before it runs; a failing call is logged and the
-  // others still run. Returns the number of calls run.
+  // From any thread: runs `call` on the next pass that begins after it was posted, before that pass's
+  // timeouts, in posting order.
+  void post(std::function<void()> call);
+  // Runs the calls posted before this pass began, then every due call that was scheduled before it
+  // began, earliest due first, then in scheduling order. Each call leaves the queue before it runs; a
+  // failing call is logged and the others still run. Returns the number of calls run.
   int pump();
+  // Timeouts not yet run (posted calls are not counted).
   std::size_t pendingCount() const { return mPending.size(); }
-  // Forgets every pending call (a test's fresh start).
+  // Forgets every pending timeout (a test's fresh start). Posted calls stay: they carry the outcome of
+  // work on other threads, whose owners wait for it, so they still run on a later pass.
   void clear();
 
  private:

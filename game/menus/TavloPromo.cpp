@@ -170,6 +170,15 @@ void TavloPromo::onLoadInfo() {
       [text = std::move(text)] { return CampaignList::parse(text); },
       [weak](CampaignList list) {
         if (auto self = weak.lock()) self->onListRead(std::move(list));
+      },
+      // Reading that fails in any other way (out of memory) ends as an unreadable list does.
+      [weak](const std::string& message) {
+        auto self = weak.lock();
+        if (!self) return;
+        CampaignList unreadable;
+        unreadable.outcome = CampaignList::Outcome::Unreadable;
+        unreadable.error = message.empty() ? "the list could not be read" : message;
+        self->onListRead(std::move(unreadable));
       });
 }
 

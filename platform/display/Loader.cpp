@@ -1,6 +1,5 @@
 #include "platform/display/Loader.h"
 
-#include <exception>
 #include <vector>
 
 #include "platform/display/ImageDecoder.h"
@@ -8,29 +7,17 @@
 
 namespace platform::display {
 
-struct Loader::Decoded {
-  std::shared_ptr<BitmapData> picture;
-  std::string error;
-};
-
 Loader::~Loader() { unload(); }
 
 void Loader::loadBytes(const ByteArray& bytes) {
   unload();
   // The task is this loader's: it hands over nothing once the loader is gone.
-  mTask = BackgroundTask::start<Decoded>(
+  mTask = BackgroundTask::start<std::shared_ptr<BitmapData>>(
       [bytes = std::vector<std::uint8_t>(bytes.data(), bytes.data() + bytes.length()), maxSide = mMaxSide] {
-        Decoded decoded;
-        try {
-          decoded.picture = ImageDecoder::decode(bytes.data(), bytes.size(), maxSide);
-        } catch (const std::exception& e) {
-          decoded.error = e.what();
-        } catch (...) {
-          decoded.error = "Image could not be decoded";
-        }
-        return decoded;
+        return ImageDecoder::decode(bytes.data(), bytes.size(), maxSide);
       },
-      [this](Decoded decoded) { finish(std::move(decoded)); });
+      [this](std::shared_ptr<BitmapData> picture) { finish(std::move(picture)); },
+      [this](const std::string& message) { fail(message.empty() ? "Image could not be decoded" : message); });
 }
 
 void Loader::unload() {
@@ -38,20 +25,22 @@ void Loader::unload() {
   mContent.reset();
 }
 
-void Loader::finish(Decoded decoded) {
+void Loader::finish(std::shared_ptr<BitmapData> picture) {
+  mTask = nullptr;
+  if (!picture) return fail("Image could not be decoded");
+  auto keep = weak_from_this().lock();
+  mContent = std::move(picture);
+  events::NativeEvent event(events::NativeEvent::COMPLETE);
+  dispatchEvent(event);
+}
+
+void Loader::fail(std::string error) {
   mTask = nullptr;
   auto keep = weak_from_this().lock();
-  if (decoded.picture) {
-    mContent = std::move(decoded.picture);
-    events::NativeEvent event(events::NativeEvent::COMPLETE);
-    dispatchEvent(event);
-  } else {
-    // The decoder's own errors already carry the number.
-    std::string error = std::move(decoded.error);
-    if (!error.starts_with("Error #2124")) error = "Error #2124: " + error;
-    events::IOErrorEvent event(events::IOErrorEvent::IO_ERROR, error, 2124);
-    dispatchEvent(event);
-  }
+  // The decoder's own errors already carry the number.
+  if (!error.starts_with("Error #2124")) error = "Error #2124: " + error;
+  events::IOErrorEvent event(events::IOErrorEvent::IO_ERROR, error, 2124);
+  dispatchEvent(event);
 }
 
 }  // namespace platform::display

@@ -30,8 +30,8 @@ class Loader : public events::NativeEventDispatcher, public std::enable_shared_f
   void maxSide(int value) { mMaxSide = value; }
 
  private:
-  struct Decoded;
-  void finish(Decoded decoded);
+  void finish(std::shared_ptr<BitmapData> picture);
+  void fail(std::string error);
 
   int mMaxSide = BitmapData::MAX_SIZE;
   std::shared_ptr<BackgroundTask> mTask;

@@ -1,11 +1,9 @@
 #include "platform/media/AudioCapture.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include "platform/Errors.h"
@@ -16,8 +14,9 @@ namespace platform::media {
 namespace {
 struct State {
   bool active = false;
+  bool taken = false;
   SDL_AudioDeviceID device = 0;
-  SDL_AudioCallback mix = nullptr;
+  AudioCapture::MixFunction mix = nullptr;
   void* mixData = nullptr;
   double pendingFrames = 0;
   std::vector<std::int16_t> samples;
@@ -26,11 +25,6 @@ State& state() {
   static State s;
   return s;
 }
-
-// What the device thread gets while the capture renders the mix itself.
-void SDLCALL silence(void*, Uint8* stream, int length) { std::memset(stream, 0, std::size_t(length)); }
-
-using OpenDevice = SDL_AudioDeviceID (*)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int);
 }  // namespace
 
 bool AudioCapture::start() {
@@ -59,14 +53,27 @@ void AudioCapture::advance(double ms) {
   s.samples.resize(at + count, 0);
   if (s.mix && AudioDevice::isOpen()) {
     SDL_LockAudioDevice(s.device);
-    s.mix(s.mixData, reinterpret_cast<Uint8*>(s.samples.data() + at), int(count * sizeof(std::int16_t)));
+    s.mix(s.mixData, reinterpret_cast<std::uint8_t*>(s.samples.data() + at), int(count * sizeof(std::int16_t)));
     SDL_UnlockAudioDevice(s.device);
   }
 }
 
 const std::vector<std::int16_t>& AudioCapture::samples() { return state().samples; }
 
+bool AudioCapture::mixerTaken() { return state().taken; }
+
+void AudioCapture::takeMixer(std::uint32_t device, MixFunction mix, void* data) {
+  State& s = state();
+  s.device = device;
+  s.mix = mix;
+  s.mixData = data;
+  s.taken = true;
+}
+
 void AudioCapture::writeWav(const std::string& path) {
+  if (state().active && !state().taken)
+    throw IllegalOperationError("nothing recorded for " + path +
+                                ": the mixer never opened its device through the capture, so its output was not taken");
   const auto& samples = state().samples;
   // A WAV's sizes are 32-bit: past them the file would be broken, so a longer recording is refused.
   if (samples.size() > (std::numeric_limits<std::uint32_t>::max() - 36) / sizeof(std::int16_t))
@@ -88,36 +95,3 @@ void AudioCapture::writeWav(const std::string& path) {
 }
 
 }  // namespace platform::media
-
-// The mixer opens its device itself and keeps its mixing function private: while a capture is armed,
-// this stands in for SDL's function, hands the device a silent callback and keeps the mixer's for
-// AudioCapture::advance. Otherwise it passes the call on unchanged.
-extern "C" SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int iscapture, const SDL_AudioSpec* desired,
-                                                 SDL_AudioSpec* obtained, int allowed_changes) {
-  using platform::media::AudioCapture;
-  static const auto real =
-      reinterpret_cast<platform::media::OpenDevice>(dlsym(RTLD_NEXT, "SDL_OpenAudioDevice"));
-  if (!real) {
-    SDL_SetError("SDL_OpenAudioDevice not found");
-    return 0;
-  }
-  auto& s = platform::media::state();
-  if (!s.active || iscapture || !desired || !desired->callback) return real(device, iscapture, desired, obtained, allowed_changes);
-  SDL_AudioSpec spec = *desired;
-  spec.freq = AudioCapture::FREQUENCY;
-  spec.format = AUDIO_S16SYS;
-  spec.channels = AudioCapture::CHANNELS;
-  spec.callback = platform::media::silence;
-  spec.userdata = nullptr;
-  // No changes allowed: SDL converts for the device, and the mixer renders exactly this format.
-  const SDL_AudioDeviceID id = real(device, 0, &spec, obtained, 0);
-  if (id == 0) return 0;
-  s.device = id;
-  s.mix = desired->callback;
-  s.mixData = desired->userdata;
-  if (obtained) {
-    obtained->callback = desired->callback;
-    obtained->userdata = desired->userdata;
-  }
-  return id;
-}

@@ -341,6 +341,20 @@ double loudestDb(const std::vector<std::int32_t>& mix, std::size_t fromFrame, st
   return 10 * std::log10(std::max(best, 1.0) / (32768.0 * 32768.0));
 }
 
+// A run that plays no sound records silence and says so: the capture holds the mixer from the start.
+TEST(Program, ARecordingOfARunThatPlaysNothingIsWholeSilence) {
+  testsupport::TempFolder folder;
+  const auto wav = folder.path() / "quiet.wav";
+  ProgramRun run(folder,
+                 {"--headless", "--demo", "--frames", "6", "--size", "90x160", "--data-dir",
+                  (folder.path() / "data").string(), "--record-audio", wav.string()},
+                 kNoDisplay);
+  ASSERT_EQ(run.wait(), 0) << run.stderrText();
+  const auto mix = readRecording(folder.read(wav.filename()));
+  EXPECT_EQ(mix.size(), 6 * kFrameSamples);
+  EXPECT_EQ(loudestSample(mix), 0);
+}
+
 // The tutorial run of the scripted taps, recorded three times: effects only, both switches off, and
 // music with effects. Each step and jump must be heard whole where its tap is, then the error of the
 // wrong tap and the figure's voice as it falls; nothing else plays.

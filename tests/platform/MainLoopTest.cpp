@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -67,6 +68,25 @@ TEST_F(MainLoopTest, AFailingCallIsLoggedAndNotRunAgain) {
   EXPECT_EQ(after, 1);
   EXPECT_NE(logged.find("boom"), std::string::npos);
   EXPECT_EQ(MainLoop::instance().pendingCount(), 0u);
+}
+
+TEST_F(MainLoopTest, CallsPostedFromAnotherThreadRunOnTheNextPassAndOutliveAClear) {
+  std::string log;
+  auto& loop = MainLoop::instance();
+  loop.setTimeout([&] { log += "t"; });
+  std::thread([&] {
+    loop.post([&] { log += "a"; });
+    loop.post([&] {
+      log += "b";
+      loop.post([&] { log += "n"; });  // posted during a pass: runs in a later one
+    });
+  }).join();
+  loop.clear();
+  loop.setTimeout([&] { log += "t"; });
+  EXPECT_EQ(loop.pump(), 3);
+  EXPECT_EQ(log, "abt");
+  EXPECT_EQ(loop.pump(), 1);
+  EXPECT_EQ(log, "abtn");
 }
 
 TEST(Capabilities, DefaultsAndOverrides) {
