@@ -36,7 +36,7 @@ class AdsManager {
   void showPromoAds();
 
   bool isStarted() const { return adsInit; }
-  bool isRewardedVideoShowing() const { return rewardedShowing; }
+  bool isRewardOwed() const { return rewardOwed; }
   int getCounter() const { return counter; }
 
  private:
@@ -49,14 +49,15 @@ class AdsManager {
   void onFetchFailed();
   void onRewardedAdsSuccess();
   void onRewardedAdsFailed();
-  void onRewardedVideoEnded();
+  void onRewardedVideoNotShown();
   void fetchNextVideo();
 
   int gamesBeforeFreeCoins = 0;
   int counter = 0;
   bool adsInit = false;
-  // Between showing a rewarded video and its end: only then is a completion paid.
-  bool rewardedShowing = false;
+  // From showing a rewarded video until its completion, its incompletion or its failure to show: only
+  // then is a completion paid. Its "hide" may come before or after the completion and changes nothing.
+  bool rewardOwed = false;
   std::function<void()> motivatedVideoCallBack;
   // The service outlives a reset instance in tests: its listeners check this before they call in.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ServicesFixture.h"
 #include "game/framework/Constants.h"
 #include "game/framework/GameData.h"
@@ -90,17 +92,34 @@ TEST_F(AdsManagerTest, AWatchedVideoPaysTwentyGoldSavedAndAnInterruptedOneNothin
   EXPECT_TRUE(ads().canGiveFreeCoins());
 }
 
-TEST_F(AdsManagerTest, AVideoThatClosedOrBrokeLetsNoLaterCompletionPay) {
-  int callbacks = 0;
-  for (const char* end : {"hide", "failed", "error"}) {
-    ads().showMotivatedVideo([&] { ++callbacks; });
-    ASSERT_TRUE(ads().isRewardedVideoShowing());
-    services->ads->fireRewardedVideo("show");
-    services->ads->fireRewardedVideo(end);
-    EXPECT_FALSE(ads().isRewardedVideoShowing()) << end;
-    services->ads->fireRewardedVideo("incentive_completed");
-    EXPECT_EQ(GameData::getInstance().getGold(), 0) << end;
-    EXPECT_EQ(callbacks, 0) << end;
+TEST_F(AdsManagerTest, AShownVideoPaysOnceOnItsCompletionBeforeOrAfterItsHide) {
+  struct Case {
+    const char* name;
+    bool shown;
+    std::vector<const char*> events;
+    int paid;
+  };
+  const std::vector<Case> cases{
+      {"completion, then hide", true, {"show", "incentive_completed", "hide"}, 1},
+      {"hide, then completion", true, {"show", "hide", "incentive_completed"}, 1},
+      {"two completions", true, {"show", "incentive_completed", "hide", "incentive_completed"}, 1},
+      {"two completions after hide", true, {"show", "hide", "incentive_completed", "incentive_completed"}, 1},
+      {"no video shown", false, {"show", "incentive_completed", "hide"}, 0},
+      {"incomplete, then a late completion", true, {"show", "incentive_incomplete", "hide", "incentive_completed"}, 0},
+      {"failed to show", true, {"failed", "incentive_completed"}, 0},
+      {"broke", true, {"error", "incentive_completed"}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdsManager::reset();
+    ads().init();
+    const int gold = GameData::getInstance().getGold();
+    int callbacks = 0;
+    if (c.shown) ads().showMotivatedVideo([&] { ++callbacks; });
+    for (const char* event : c.events) services->ads->fireRewardedVideo(event);
+    EXPECT_EQ(GameData::getInstance().getGold() - gold, 20 * c.paid);
+    EXPECT_EQ(callbacks, c.paid);
+    EXPECT_FALSE(ads().isRewardOwed());
   }
 }
 
