@@ -293,7 +293,8 @@ TEST_F(TavloPromoTest, TheWalkReachesTheLastCampaignOfALongList) {
   list += R"({"Id":"last","Image":"{HOST}/a.png","Repeat":1}]})";
   serve(list);
   TavloPromo::start();
-  ASSERT_TRUE(overlayUp());
+  ASSERT_TRUE(until([this] { return overlay() || !TavloPromo::current(); }));
+  ASSERT_NE(overlay(), nullptr) << "no campaign shown";
   EXPECT_EQ(server->requests().back(), "/a.png");
   EXPECT_EQ(storedCount("last"), 1);
   EXPECT_EQ(storedCount("299"), 0);
