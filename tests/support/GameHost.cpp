@@ -12,15 +12,15 @@
 #include "engine/scene/Stage.h"
 #include "game/framework/Constants.h"
 #include "game/framework/FrameworkLinks.h"
-#include "game/framework/Vandor.h"
 #include "game/framework/StageMetrics.h"
+#include "game/framework/Vandor.h"
 #include "game/framework/ZuResourceManager.h"
 #include "game/framework/ZuStateManager.h"
-#include "platform/events/NativeEvent.h"
 #include "platform/Clock.h"
 #include "platform/MainLoop.h"
 #include "platform/display/PNGWriter.h"
 #include "platform/display3D/Context3D.h"
+#include "platform/events/NativeEvent.h"
 #include "platform/filesystem/File.h"
 
 namespace testsupport {
