@@ -126,7 +126,7 @@ void AdsManager::showMotivatedVideo(std::function<void()> func) {
       counter = 0;
       ads.showRewardedVideo();
       // Its events arrive on a later pass; a show that failed leaves nothing to pay for.
-      rewardOwed = true;
+      ++rewardsOwed;
     } else {
       Utils::log("rewarded unavailable");
       ads.fetchRewardedVideo();
@@ -183,8 +183,8 @@ void AdsManager::onFetchFailed() {
 void AdsManager::onRewardedAdsSuccess() {
   Utils::log("rewarded succes");
   // Paid once per shown video: a repeated completion, or one with no video shown, pays nothing.
-  const bool paid = rewardOwed;
-  rewardOwed = false;
+  const bool paid = rewardsOwed > 0;
+  if (paid) --rewardsOwed;
   try {
     if (paid) onGiveFreeCoins();
     fetchNextVideo();
@@ -198,11 +198,13 @@ void AdsManager::onRewardedAdsSuccess() {
   }
 }
 
-void AdsManager::onRewardedVideoNotShown() { rewardOwed = false; }
+void AdsManager::onRewardedVideoNotShown() {
+  if (rewardsOwed > 0) --rewardsOwed;
+}
 
 void AdsManager::onRewardedAdsFailed() {
   Utils::log("rewarded failed");
-  rewardOwed = false;
+  if (rewardsOwed > 0) --rewardsOwed;
   try {
     motivatedVideoCallBack = nullptr;
     fetchNextVideo();

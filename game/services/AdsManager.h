@@ -36,7 +36,8 @@ class AdsManager {
   void showPromoAds();
 
   bool isStarted() const { return adsInit; }
-  bool isRewardOwed() const { return rewardOwed; }
+  // Shown rewarded videos whose completion would still be paid.
+  int owedRewards() const { return rewardsOwed; }
   int getCounter() const { return counter; }
 
  private:
@@ -55,9 +56,10 @@ class AdsManager {
   int gamesBeforeFreeCoins = 0;
   int counter = 0;
   bool adsInit = false;
-  // From showing a rewarded video until its completion, its incompletion or its failure to show: only
-  // then is a completion paid. Its "hide" may come before or after the completion and changes nothing.
-  bool rewardOwed = false;
+  // One for each rewarded video shown and not yet ended by its completion, its incompletion or its
+  // failure to show: a completion pays only against one. A "hide" may come before or after the
+  // completion and changes nothing.
+  int rewardsOwed = 0;
   std::function<void()> motivatedVideoCallBack;
   // The service outlives a reset instance in tests: its listeners check this before they call in.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);

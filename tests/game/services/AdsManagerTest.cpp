@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ServicesFixture.h"
@@ -95,19 +96,21 @@ TEST_F(AdsManagerTest, AWatchedVideoPaysTwentyGoldSavedAndAnInterruptedOneNothin
 TEST_F(AdsManagerTest, AShownVideoPaysOnceOnItsCompletionBeforeOrAfterItsHide) {
   struct Case {
     const char* name;
-    bool shown;
+    int shown;
     std::vector<const char*> events;
     int paid;
   };
   const std::vector<Case> cases{
-      {"completion, then hide", true, {"show", "incentive_completed", "hide"}, 1},
-      {"hide, then completion", true, {"show", "hide", "incentive_completed"}, 1},
-      {"two completions", true, {"show", "incentive_completed", "hide", "incentive_completed"}, 1},
-      {"two completions after hide", true, {"show", "hide", "incentive_completed", "incentive_completed"}, 1},
-      {"no video shown", false, {"show", "incentive_completed", "hide"}, 0},
-      {"incomplete, then a late completion", true, {"show", "incentive_incomplete", "hide", "incentive_completed"}, 0},
-      {"failed to show", true, {"failed", "incentive_completed"}, 0},
-      {"broke", true, {"error", "incentive_completed"}, 0},
+      {"completion, then hide", 1, {"show", "incentive_completed", "hide"}, 1},
+      {"hide, then completion", 1, {"show", "hide", "incentive_completed"}, 1},
+      {"two completions", 1, {"show", "incentive_completed", "hide", "incentive_completed"}, 1},
+      {"two completions after hide", 1, {"show", "hide", "incentive_completed", "incentive_completed"}, 1},
+      {"no video shown", 0, {"show", "incentive_completed", "hide"}, 0},
+      {"incomplete, then a late completion", 1, {"show", "incentive_incomplete", "hide", "incentive_completed"}, 0},
+      {"failed to show", 1, {"failed", "incentive_completed"}, 0},
+      {"broke", 1, {"error", "incentive_completed"}, 0},
+      {"a second video before the first one's late completion", 2,
+       {"show", "hide", "show", "incentive_completed", "incentive_completed", "hide", "incentive_completed"}, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,11 +118,12 @@ TEST_F(AdsManagerTest, AShownVideoPaysOnceOnItsCompletionBeforeOrAfterItsHide) {
     ads().init();
     const int gold = GameData::getInstance().getGold();
     int callbacks = 0;
-    if (c.shown) ads().showMotivatedVideo([&] { ++callbacks; });
+    for (int i = 0; i < c.shown; ++i) ads().showMotivatedVideo([&] { ++callbacks; });
     for (const char* event : c.events) services->ads->fireRewardedVideo(event);
     EXPECT_EQ(GameData::getInstance().getGold() - gold, 20 * c.paid);
-    EXPECT_EQ(callbacks, c.paid);
-    EXPECT_FALSE(ads().isRewardOwed());
+    // The screen's callback, stored once more with each show, runs with the first payment.
+    EXPECT_EQ(callbacks, std::min(c.paid, 1));
+    EXPECT_EQ(ads().owedRewards(), 0);
   }
 }
 
