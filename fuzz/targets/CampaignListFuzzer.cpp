@@ -10,7 +10,7 @@
 DRIFTON_FUZZ_TARGET(CampaignList) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto list = game::CampaignList::parse(text);
-  if (list.campaigns.size() > game::CampaignList::MAX_CAMPAIGNS) __builtin_trap();
+  if (list.campaigns.size() > size / 8) __builtin_trap();  // `{"Id":1}` is the smallest campaign
   for (const auto& campaign : list.campaigns) {
     if (campaign.id.empty() || campaign.id.size() > game::CampaignList::MAX_ID_LENGTH) __builtin_trap();
     for (unsigned char c : campaign.id)

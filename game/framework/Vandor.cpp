@@ -96,6 +96,8 @@ Vandor::~Vandor() {
   if (g_instance == this) g_instance = nullptr;
 }
 
+platform::geom::Rectangle Vandor::getArea() const { return engine->viewPort(); }
+
 void Vandor::applyWindow(int windowWidth, int windowHeight) {
   area = GameArea::forWindow(windowWidth, windowHeight);
   metrics = StageMetrics::forScreen(int(area.width), int(area.height));

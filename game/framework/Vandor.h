@@ -36,8 +36,9 @@ class Vandor : public platform::display::Sprite {
 
   engine::core::Engine& getEngine() { return *engine; }
   const StageMetrics& getMetrics() const { return metrics; }
-  // The game's part of the window, in window pixels.
-  const platform::geom::Rectangle& getArea() const { return area; }
+  // The game's part of the window, in window pixels: the engine's view port, which a window without a
+  // size gets at the default screen size.
+  platform::geom::Rectangle getArea() const;
 
  private:
   void applySettings();

@@ -51,7 +51,6 @@ CampaignList CampaignList::parse(std::string_view text) {
   }
   list.outcome = Outcome::Campaigns;
   for (const auto& item : *apps.arrayPtr()) {
-    if (list.campaigns.size() == MAX_CAMPAIGNS) break;
     std::string id = item.isMap() ? idOf(item.mapPtr()->get("Id")) : std::string();
     if (id.empty()) {
       ++list.skipped;

@@ -20,11 +20,10 @@ struct Campaign {
 };
 
 // Reads the campaign list (`{"apps": [...]}`). Entries that are not objects, or whose `Id` is neither
-// a string nor a number, or is empty, too long or holds control characters, are skipped; only the
-// first MAX_CAMPAIGNS usable entries are kept.
+// a string nor a number, or is empty, too long or holds control characters, are skipped; every usable
+// entry is kept, in list order (the download's byte limit bounds how many there can be).
 class CampaignList {
  public:
-  static constexpr std::size_t MAX_CAMPAIGNS = 256;
   static constexpr std::size_t MAX_ID_LENGTH = 64;
   static constexpr std::size_t MAX_EXCERPT = 512;
 

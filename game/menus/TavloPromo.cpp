@@ -196,11 +196,13 @@ void TavloPromo::onListRead(CampaignList list) {
   }
   if (list.skipped) note("campaigns skipped without a usable Id: " + std::to_string(list.skipped));
   bannersInfo = std::move(list.campaigns);
+  std::size_t added = 0;
   for (const auto& campaign : bannersInfo) {
     if (stats.has(campaign.id) || stats.size() >= MAX_STORE_ENTRIES) continue;
     stats.set(campaign.id, 0);
-    note("new capaign into this.stats: " + campaign.id + " 0");
+    if (++added <= MAX_NEW_CAMPAIGN_NOTES) note("new capaign into this.stats: " + campaign.id + " 0");
   }
+  if (added > MAX_NEW_CAMPAIGN_NOTES) note("new capaigns into this.stats: " + std::to_string(added - MAX_NEW_CAMPAIGN_NOTES) + " more");
   showBanner();
 }
 

@@ -52,7 +52,12 @@ class TavloPromo : public ZuContainer {
   static constexpr long LIST_TIMEOUT_MS = 15000;
   static constexpr long PICTURE_TIMEOUT_MS = 30000;
   static constexpr long MAX_REDIRECTS = 3;
-  static constexpr std::size_t MAX_STORE_ENTRIES = 256;
+  // Far more campaigns than one list of LIST_MAX_BYTES can name (`{"Id":1}` takes 8 bytes): only lists
+  // that change without end meet it, and it keeps the store's file far below the size it is read at.
+  static constexpr std::size_t MAX_STORE_ENTRIES = 65536;
+  // New campaigns named one by one in the debug output; the rest are counted.
+  static constexpr std::size_t MAX_NEW_CAMPAIGN_NOTES = 16;
+  static_assert(MAX_STORE_ENTRIES > LIST_MAX_BYTES / 8);
   static constexpr double PICTURE_SCALE_TABLET = 0.7;
   static constexpr double PICTURE_SCALE_PHONE = 0.92;
   static constexpr double BUTTON_SCALE_TABLET = 0.5;

@@ -56,9 +56,9 @@ void AdsManager::initAdService() {
     }
     listen(ads.rewardedVideoEvents(), platform::services::Ads::INCENTIVE_COMPLETED, &AdsManager::onRewardedAdsSuccess);
     listen(ads.rewardedVideoEvents(), platform::services::Ads::INCENTIVE_INCOMPLETE, &AdsManager::onRewardedAdsFailed);
-    // A video that closed or broke without its reward is over too: a completion after it pays nothing.
-    for (const char* end : {platform::services::Ads::HIDE, platform::services::Ads::FAILED, platform::services::Ads::ERROR})
-      listen(ads.rewardedVideoEvents(), end, &AdsManager::onRewardedVideoEnded);
+    // A video that could not be shown owes nothing: a completion after it pays nothing.
+    for (const char* end : {platform::services::Ads::FAILED, platform::services::Ads::ERROR})
+      listen(ads.rewardedVideoEvents(), end, &AdsManager::onRewardedVideoNotShown);
     ads.fetchRewardedVideo();
     adsInit = true;
   } catch (const std::exception& e) {
@@ -126,7 +126,7 @@ void AdsManager::showMotivatedVideo(std::function<void()> func) {
       counter = 0;
       ads.showRewardedVideo();
       // Its events arrive on a later pass; a show that failed leaves nothing to pay for.
-      rewardedShowing = true;
+      ++rewardsOwed;
     } else {
       Utils::log("rewarded unavailable");
       ads.fetchRewardedVideo();
@@ -182,9 +182,9 @@ void AdsManager::onFetchFailed() {
 
 void AdsManager::onRewardedAdsSuccess() {
   Utils::log("rewarded succes");
-  // A completion with no video on screen (a repeated or late event) pays nothing.
-  const bool paid = rewardedShowing;
-  rewardedShowing = false;
+  // Paid once per shown video: a repeated completion, or one with no video shown, pays nothing.
+  const bool paid = rewardsOwed > 0;
+  if (paid) --rewardsOwed;
   try {
     if (paid) onGiveFreeCoins();
     fetchNextVideo();
@@ -198,11 +198,13 @@ void AdsManager::onRewardedAdsSuccess() {
   }
 }
 
-void AdsManager::onRewardedVideoEnded() { rewardedShowing = false; }
+void AdsManager::onRewardedVideoNotShown() {
+  if (rewardsOwed > 0) --rewardsOwed;
+}
 
 void AdsManager::onRewardedAdsFailed() {
   Utils::log("rewarded failed");
-  rewardedShowing = false;
+  if (rewardsOwed > 0) --rewardsOwed;
   try {
     motivatedVideoCallBack = nullptr;
     fetchNextVideo();

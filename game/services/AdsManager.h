@@ -36,7 +36,8 @@ class AdsManager {
   void showPromoAds();
 
   bool isStarted() const { return adsInit; }
-  bool isRewardedVideoShowing() const { return rewardedShowing; }
+  // Shown rewarded videos whose completion would still be paid.
+  int owedRewards() const { return rewardsOwed; }
   int getCounter() const { return counter; }
 
  private:
@@ -49,14 +50,16 @@ class AdsManager {
   void onFetchFailed();
   void onRewardedAdsSuccess();
   void onRewardedAdsFailed();
-  void onRewardedVideoEnded();
+  void onRewardedVideoNotShown();
   void fetchNextVideo();
 
   int gamesBeforeFreeCoins = 0;
   int counter = 0;
   bool adsInit = false;
-  // Between showing a rewarded video and its end: only then is a completion paid.
-  bool rewardedShowing = false;
+  // One for each rewarded video shown and not yet ended by its completion, its incompletion or its
+  // failure to show: a completion pays only against one. A "hide" may come before or after the
+  // completion and changes nothing.
+  int rewardsOwed = 0;
   std::function<void()> motivatedVideoCallBack;
   // The service outlives a reset instance in tests: its listeners check this before they call in.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);

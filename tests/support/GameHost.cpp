@@ -13,11 +13,14 @@
 #include "game/framework/Constants.h"
 #include "game/framework/FrameworkLinks.h"
 #include "game/framework/StageMetrics.h"
+#include "game/framework/Vandor.h"
 #include "game/framework/ZuResourceManager.h"
+#include "game/framework/ZuStateManager.h"
 #include "platform/Clock.h"
 #include "platform/MainLoop.h"
 #include "platform/display/PNGWriter.h"
 #include "platform/display3D/Context3D.h"
+#include "platform/events/NativeEvent.h"
 #include "platform/filesystem/File.h"
 
 namespace testsupport {
@@ -34,11 +37,40 @@ bool startFakeClock() {
 
 }  // namespace
 
+StartedProgram startProgram(platform::display::Stage& nativeStage) {
+  StartedProgram program;
+  program.vandor = game::Vandor::start(nativeStage);
+  program.overlay = std::make_unique<platform::services::desktop::ServiceOverlay>(nativeStage, nullptr);
+  program.overlay->setBanner(true);
+  return program;
+}
+
+GameHost::GameHost(int width, int height, const char* title, StartUp)
+    : fakeClockStarted(startFakeClock()),
+      surface({width, height, true, false, title}),
+      nativeStage(&surface, width, height, 0x000000),
+      program((game::ZuResourceManager::reset(), useEmbeddedFiles(true), startProgram(nativeStage))),
+      host(program.vandor->getEngine()) {
+  // The program's loop until the loaded game shows its first screen.
+  for (int i = 0; i < 100000 && !game::ZuResourceManager::getInstance().isLoaded(); ++i) {
+    platform::Clock::advanceFakeTime(1000.0 / 60);
+    platform::MainLoop::instance().pump();
+    platform::events::NativeEvent enterFrame(platform::events::NativeEvent::ENTER_FRAME);
+    nativeStage.dispatchEvent(enterFrame);
+    engine::motion::Ticker::tick();
+  }
+  manager = game::ZuStateManager::getInstance();
+  if (!game::ZuResourceManager::getInstance().isLoaded() || !manager || !manager->getTopState())
+    throw std::runtime_error("the game did not start");
+}
+
 GameHost::GameHost(int width, int height, const char* title)
     : fakeClockStarted(startFakeClock()),
       surface({width, height, true, false, title}),
       nativeStage(&surface, width, height, 0x000000),
-      host(engine::core::RootClass::of<engine::display::Sprite>("Sprite"), &nativeStage) {
+      mOwnHost(std::make_unique<engine::core::Engine>(engine::core::RootClass::of<engine::display::Sprite>("Sprite"),
+                                                      &nativeStage)),
+      host(*mOwnHost) {
   for (int i = 0; i < 100 && !host.root(); ++i) {
     platform::Clock::advanceFakeTime(2);
     platform::MainLoop::instance().pump();
@@ -56,8 +88,12 @@ GameHost::GameHost(int width, int height, const char* title)
 GameHost::~GameHost() { stop(); }
 
 void GameHost::stop() {
-  if (manager) manager->removeFromParent();
+  if (manager && !program.vandor) manager->removeFromParent();
   manager.reset();
+  program.overlay.reset();
+  // The document object takes its screens, its assets and its engine host with it.
+  if (program.vandor) nativeStage.removeChild(program.vandor);
+  program.vandor.reset();
   game::ZuStateManager::reset();
   game::FrameworkLinks::reset();
   // Tweens left running would reach this host's objects from the next test's ticker.
@@ -69,11 +105,15 @@ void GameHost::stop() {
   platform::MainLoop::instance().clear();
 }
 
-void GameHost::loadGameAssets(bool withLaunchPicture) {
-  game::ZuResourceManager::setHooks({});
+void GameHost::useEmbeddedFiles(bool withLaunchPicture) {
   game::ZuResourceManager::setEmbedded({withLaunchPicture ? embeddedFile("preload.png") : "",
                                         embeddedFile("digits_font_small.xml"), embeddedFile("digits_font_big.xml"),
                                         embeddedFile("text_font_small.xml"), embeddedFile("text_font_big.xml")});
+}
+
+void GameHost::loadGameAssets(bool withLaunchPicture) {
+  game::ZuResourceManager::setHooks({});
+  useEmbeddedFiles(withLaunchPicture);
   auto& resources = game::ZuResourceManager::getInstance();
   resources.loadAll();
   for (int i = 0; i < 100000 && !resources.isLoaded(); ++i) {
@@ -105,6 +145,15 @@ std::shared_ptr<platform::display::BitmapData> GameHost::shoot(const std::string
   auto picture = std::make_shared<platform::display::BitmapData>(std::max(host.backBufferWidth(), 1),
                                                                  std::max(host.backBufferHeight(), 1), false, 0xFF000000);
   host.context()->drawToBitmapData(*picture);
+  if (program.vandor) {
+    // The whole window: the game in its area, the bars beside it, the banner over it.
+    auto window = std::make_shared<platform::display::BitmapData>(nativeStage.stageWidth(), nativeStage.stageHeight(),
+                                                                  false, 0xFF000000);
+    const auto& area = host.viewPort();
+    window->copyPixels(*picture, picture->rect(), platform::geom::Point(area.x, area.y));
+    nativeStage.drawOverlay(*window);
+    picture = window;
+  }
   if (!path.empty()) platform::display::PNGWriter::write(*picture, path);
   return picture;
 }

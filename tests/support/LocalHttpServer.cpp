@@ -79,6 +79,16 @@ std::vector<std::string> LocalHttpServer::requestLines() const {
   return mRequestLines;
 }
 
+std::size_t LocalHttpServer::answered() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mAnswered;
+}
+
+bool LocalHttpServer::waitForAnswers(std::size_t count, std::chrono::milliseconds guard) const {
+  std::unique_lock<std::mutex> lock(mMutex);
+  return mAnsweredChanged.wait_for(lock, guard, [&] { return mAnswered >= count; });
+}
+
 void LocalHttpServer::acceptLoop(int lifetimeMs) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(lifetimeMs);
   while (!mStop && std::chrono::steady_clock::now() < end) {
@@ -137,6 +147,11 @@ void LocalHttpServer::serve(int client) {
   if (response.truncateAt >= 0 && std::size_t(response.truncateAt) < response.body.size())
     response.body.resize(std::size_t(response.truncateAt));
   sendAll(client, head + response.body, mStop);
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    ++mAnswered;
+  }
+  mAnsweredChanged.notify_all();
 }
 
 }  // namespace testsupport

@@ -1,5 +1,8 @@
 #pragma once
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <string>
@@ -36,6 +39,10 @@ class LocalHttpServer {
   std::vector<std::string> requests() const;
   // Request lines received so far ("GET /path?query HTTP/1.1"), in order.
   std::vector<std::string> requestLines() const;
+  // Answers finished so far: written whole, or cut short because the client went away.
+  std::size_t answered() const;
+  // Waits until `count` answers are finished; false when `guard` passed first (only a hang guard).
+  bool waitForAnswers(std::size_t count, std::chrono::milliseconds guard) const;
 
  private:
   void acceptLoop(int lifetimeMs);
@@ -46,6 +53,8 @@ class LocalHttpServer {
   int mPort = 0;
   std::atomic<bool> mStop{false};
   mutable std::mutex mMutex;
+  mutable std::condition_variable mAnsweredChanged;
+  std::size_t mAnswered = 0;
   std::vector<std::string> mRequests;
   std::vector<std::string> mRequestLines;
   std::vector<std::thread> mWorkers;

@@ -127,11 +127,17 @@ TEST_F(AssetManagerHttpTest, ACancelledRunStoresNothingWhenTheDownloadEnds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   manager->purgeQueue();
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-  while (std::chrono::steady_clock::now() < end) {
+  ASSERT_TRUE(server.waitForAnswers(1, std::chrono::seconds(120)));
+  // The download runs on to its end after the cancel: its loader checks the transfer on every pass
+  // until it has delivered the end, and then leaves nothing pending. The limit only stops a hung test.
+  auto& loop = platform::MainLoop::instance();
+  start = std::chrono::steady_clock::now();
+  while (loop.pendingCount() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
     pump(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  ASSERT_EQ(loop.pendingCount(), 0u) << "the download never ended";
+  pump(3);
   EXPECT_EQ(server.requests().size(), 1u);
   EXPECT_TRUE(manager->getObject("late").isNullish());
   EXPECT_TRUE(reports.empty() || reports.back() != 1.0);

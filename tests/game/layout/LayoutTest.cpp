@@ -50,6 +50,8 @@ using platform::geom::Rectangle;
 struct Window {
   const char* name;
   int width, height;
+  // Through the program's own start-up: its area of the window, the side bars and the banner.
+  bool startUp = false;
 };
 struct Language {
   const char* code;
@@ -161,6 +163,11 @@ class LayoutTest : public ::testing::TestWithParam<Window> {
   }
   void SetUp() override {
     services = std::make_unique<platform::services::testing::RecordingServices>(folder.path());
+    if (GetParam().startUp) {
+      startProgram();
+      return;
+    }
+    if (!host) SetUpTestSuite();
     const auto area = game::GameArea::forWindow(GetParam().width, GetParam().height);
     const auto metrics = game::StageMetrics::forScreen(int(area.width), int(area.height));
     game::Constants::SCREEN_HEIGHT = metrics.screenHeight;
@@ -171,7 +178,20 @@ class LayoutTest : public ::testing::TestWithParam<Window> {
   }
   void TearDown() override {
     clearGame();
+    if (GetParam().startUp) host.reset();
     services.reset();
+  }
+  // The game as the program starts it in that window, with the banner the desktop shows; the pictures
+  // are the whole window.
+  void startProgram() {
+    host.reset();
+    host = std::make_unique<testsupport::GameHost>(GetParam().width, GetParam().height, "layout",
+                                                   testsupport::GameHost::StartUp{});
+    auto& viewPort = host->host.viewPort();
+    const auto area = game::GameArea::forWindow(GetParam().width, GetParam().height);
+    ASSERT_TRUE(viewPort.equals(area));
+    ASSERT_LT(area.width, GetParam().width) << "the game in the middle, bars at the sides";
+    bannerTop = host->host.stage()->stageHeight() * (1 - host->program.overlay->bannerHeight() / GetParam().height);
   }
 
   static game::ZuStateManager& manager() { return *host->manager; }
@@ -283,6 +303,8 @@ class LayoutTest : public ::testing::TestWithParam<Window> {
       if (text.rect.x < kEdge || text.rect.y < kEdge || text.rect.right() > width - kEdge ||
           text.rect.bottom() > height - kEdge)
         out.push_back("\"" + text.text + "\" " + describe(text.rect) + " leaves the screen");
+      else if (text.rect.bottom() > bannerTop)
+        out.push_back("\"" + text.text + "\" " + describe(text.rect) + " lies under the banner");
       for (std::size_t j = i + 1; j < shown.texts.size(); ++j) {
         const auto& other = shown.texts[j];
         // A highlight blinking over its own line.
@@ -305,6 +327,8 @@ class LayoutTest : public ::testing::TestWithParam<Window> {
   }
 
   static inline std::unique_ptr<testsupport::GameHost> host;
+  // Where the banner begins, in stage units, when one shows.
+  double bannerTop = 1e9;
   testsupport::TempFolder folder;
   std::unique_ptr<platform::services::testing::RecordingServices> services;
 };
@@ -331,7 +355,7 @@ TEST_P(LayoutTest, EveryTextFitsItsScreenInEveryLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest,
                          ::testing::Values(Window{"TallPhone", 540, 960}, Window{"Tablet", 768, 1024},
-                                           Window{"Landscape", 1024, 768}),
+                                           Window{"Landscape", 1024, 768, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

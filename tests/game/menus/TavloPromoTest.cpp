@@ -287,6 +287,20 @@ TEST_F(TavloPromoTest, AnswersWithNothingToShowLeaveTheOverlayAndMaybeTheBanner)
   }
 }
 
+TEST_F(TavloPromoTest, TheWalkReachesTheLastCampaignOfALongList) {
+  std::string list = R"({"apps":[)";
+  for (int i = 0; i < 300; ++i) list += "{\"Id\":" + std::to_string(i) + ",\"Image\":\"{HOST}/b.png\",\"Repeat\":0},";
+  list += R"({"Id":"last","Image":"{HOST}/a.png","Repeat":1}]})";
+  serve(list);
+  TavloPromo::start();
+  ASSERT_TRUE(until([this] { return overlay() || !TavloPromo::current(); }));
+  ASSERT_NE(overlay(), nullptr) << "no campaign shown";
+  EXPECT_EQ(server->requests().back(), "/a.png");
+  EXPECT_EQ(storedCount("last"), 1);
+  EXPECT_EQ(storedCount("299"), 0);
+  EXPECT_FALSE(banner());
+}
+
 TEST_F(TavloPromoTest, UnusableEntriesAreSkippedAndTheScanGoesOn) {
   serve(R"({"apps": [42, {"Id": {"x": 1}, "Image": "{HOST}/b.png", "Repeat": 5},
       {"Id": "\u0001bad", "Image": "{HOST}/b.png", "Repeat": 5}, {"Id": "ok", "Image": "{HOST}/a.png", "Repeat": 1}]})");
@@ -482,13 +496,14 @@ TEST(CampaignListTest, ReadsIdsAsStoreKeysOnly) {
   EXPECT_EQ(CampaignList::idOf(platform::Variant(std::string(65, 'k'))), "");
 }
 
-TEST(CampaignListTest, KeepsAtMost256CampaignsAndReadsRepeatOnlyAsANumber) {
+TEST(CampaignListTest, KeepsEveryCampaignAndReadsRepeatOnlyAsANumber) {
   std::string text = R"({"apps":[{"Id":"s","Repeat":"3"},{"Id":"n"})";
   for (int i = 0; i < 300; ++i) text += ",{\"Id\":" + std::to_string(i) + ",\"Repeat\":1}";
   text += "]}";
   auto list = CampaignList::parse(text);
   ASSERT_EQ(list.outcome, CampaignList::Outcome::Campaigns);
-  ASSERT_EQ(list.campaigns.size(), CampaignList::MAX_CAMPAIGNS);
+  ASSERT_EQ(list.campaigns.size(), 302u);
+  EXPECT_EQ(list.campaigns.back().id, "299");
   EXPECT_TRUE(std::isnan(list.campaigns[0].repeat));
   EXPECT_TRUE(std::isnan(list.campaigns[1].repeat));
   EXPECT_EQ(list.campaigns[2].repeat, 1);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "ServicesFixture.h"
 #include "game/framework/Constants.h"
 #include "game/framework/GameData.h"
@@ -90,17 +93,37 @@ TEST_F(AdsManagerTest, AWatchedVideoPaysTwentyGoldSavedAndAnInterruptedOneNothin
   EXPECT_TRUE(ads().canGiveFreeCoins());
 }
 
-TEST_F(AdsManagerTest, AVideoThatClosedOrBrokeLetsNoLaterCompletionPay) {
-  int callbacks = 0;
-  for (const char* end : {"hide", "failed", "error"}) {
-    ads().showMotivatedVideo([&] { ++callbacks; });
-    ASSERT_TRUE(ads().isRewardedVideoShowing());
-    services->ads->fireRewardedVideo("show");
-    services->ads->fireRewardedVideo(end);
-    EXPECT_FALSE(ads().isRewardedVideoShowing()) << end;
-    services->ads->fireRewardedVideo("incentive_completed");
-    EXPECT_EQ(GameData::getInstance().getGold(), 0) << end;
-    EXPECT_EQ(callbacks, 0) << end;
+TEST_F(AdsManagerTest, AShownVideoPaysOnceOnItsCompletionBeforeOrAfterItsHide) {
+  struct Case {
+    const char* name;
+    int shown;
+    std::vector<const char*> events;
+    int paid;
+  };
+  const std::vector<Case> cases{
+      {"completion, then hide", 1, {"show", "incentive_completed", "hide"}, 1},
+      {"hide, then completion", 1, {"show", "hide", "incentive_completed"}, 1},
+      {"two completions", 1, {"show", "incentive_completed", "hide", "incentive_completed"}, 1},
+      {"two completions after hide", 1, {"show", "hide", "incentive_completed", "incentive_completed"}, 1},
+      {"no video shown", 0, {"show", "incentive_completed", "hide"}, 0},
+      {"incomplete, then a late completion", 1, {"show", "incentive_incomplete", "hide", "incentive_completed"}, 0},
+      {"failed to show", 1, {"failed", "incentive_completed"}, 0},
+      {"broke", 1, {"error", "incentive_completed"}, 0},
+      {"a second video before the first one's late completion", 2,
+       {"show", "hide", "show", "incentive_completed", "incentive_completed", "hide", "incentive_completed"}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdsManager::reset();
+    ads().init();
+    const int gold = GameData::getInstance().getGold();
+    int callbacks = 0;
+    for (int i = 0; i < c.shown; ++i) ads().showMotivatedVideo([&] { ++callbacks; });
+    for (const char* event : c.events) services->ads->fireRewardedVideo(event);
+    EXPECT_EQ(GameData::getInstance().getGold() - gold, 20 * c.paid);
+    // The screen's callback, stored once more with each show, runs with the first payment.
+    EXPECT_EQ(callbacks, std::min(c.paid, 1));
+    EXPECT_EQ(ads().owedRewards(), 0);
   }
 }
 

@@ -40,6 +40,7 @@
 #include "platform/events/MouseEvent.h"
 #include "platform/events/NativeEvent.h"
 #include "platform/system/Capabilities.h"
+#include "tests/support/GameHost.h"
 
 namespace {
 
@@ -281,10 +282,10 @@ TEST_F(StartUpTest, InLandscapeWindowsTheMenuAndTheEndOfRunAreWholeAndEveryButto
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     nativeStage->setSize(width, height);
     writeProfileFile(R"({"bestScore": 6})");
-    vandor = game::Vandor::start(*nativeStage);
     // The desktop's banner lies over the bottom of the window and keeps the taps that land on it.
-    platform::services::desktop::ServiceOverlay overlay(*nativeStage, nullptr);
-    overlay.setBanner(true);
+    auto program = testsupport::startProgram(*nativeStage);
+    vandor = program.vandor;
+    const auto& overlay = *program.overlay;
     ASSERT_TRUE(runUntilFirstScreen("game::MainState"));
     // The whole 700 x 800 design shows: the stage is in the window and at least as high as the design.
     const auto area = vandor->getEngine().viewPort();
@@ -321,7 +322,7 @@ TEST_F(StartUpTest, InLandscapeWindowsTheMenuAndTheEndOfRunAreWholeAndEveryButto
     tapEveryButton("end of run", 3);
 
     nativeStage->removeChild(vandor);
-    vandor.reset();
+    vandor = program.vandor = nullptr;
   }
 }
 
@@ -330,6 +331,10 @@ TEST_F(StartUpTest, AScreenWithoutSizeStartsWithThePortraitDefault) {
   vandor = game::Vandor::start(*nativeStage);
   EXPECT_EQ(vandor->getEngine().stage()->stageHeight(), 1242);
   EXPECT_DOUBLE_EQ(game::Constants::H_DIFF, 221.25);
+  const auto area = vandor->getArea();
+  EXPECT_EQ(area.width, game::StageMetrics::DEFAULT_SCREEN_WIDTH);
+  EXPECT_EQ(area.height, game::StageMetrics::DEFAULT_SCREEN_HEIGHT);
+  EXPECT_TRUE(area.equals(vandor->getEngine().viewPort())) << "the area the engine draws in";
 }
 
 }  // namespace
