@@ -13,6 +13,7 @@
 #include "game/menus/ZuFlatButtonPromo.h"
 #include "game/services/AdsManager.h"
 #include "platform/BackgroundTask.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/MainLoop.h"
 #include "platform/display/BitmapData.h"
@@ -139,10 +140,8 @@ void TavloPromo::readStore() {
   }
   const auto& record = mStore->data().get(STORE_KEY);
   if (!record.isMap()) return;
-  for (const auto& [key, value] : *record.mapPtr()) {
-    if (stats.size() == MAX_STORE_ENTRIES) break;
+  for (const auto& [key, value] : *record.mapPtr())
     if (!CampaignList::idOf(platform::Variant(key)).empty()) stats.set(key, value);
-  }
 }
 
 void TavloPromo::writeStore() {
@@ -198,19 +197,26 @@ void TavloPromo::onListRead(CampaignList list) {
   bannersInfo = std::move(list.campaigns);
   std::size_t added = 0;
   for (const auto& campaign : bannersInfo) {
-    if (stats.has(campaign.id) || stats.size() >= MAX_STORE_ENTRIES) continue;
+    if (stats.has(campaign.id)) continue;
     stats.set(campaign.id, 0);
     if (++added <= MAX_NEW_CAMPAIGN_NOTES) note("new capaign into this.stats: " + campaign.id + " 0");
   }
-  if (added > MAX_NEW_CAMPAIGN_NOTES) note("new capaigns into this.stats: " + std::to_string(added - MAX_NEW_CAMPAIGN_NOTES) + " more");
+  if (added > MAX_NEW_CAMPAIGN_NOTES)
+    note("new capaigns into this.stats: " + std::to_string(added - MAX_NEW_CAMPAIGN_NOTES) + " more");
+  if (platform::Json::stringify(platform::Variant(stats)).size() > STORE_BUDGET_BYTES) keepListedCounts();
   showBanner();
+}
+
+void TavloPromo::keepListedCounts() {
+  platform::VariantMap listed;
+  for (const auto& campaign : bannersInfo) listed.set(campaign.id, stats.get(campaign.id));
+  note("impressions of " + std::to_string(stats.size() - listed.size()) + " unlisted campaigns forgotten");
+  stats = std::move(listed);
 }
 
 bool TavloPromo::showBanner() {
   bannerInfo.reset();
   for (const auto& campaign : bannersInfo) {
-    // A campaign the store cannot count (it is full) is never shown.
-    if (!stats.has(campaign.id)) continue;
     const double count = stats.get(campaign.id).toNumber();
     if (!(count < campaign.repeat)) continue;
     if (!allowedAddress(campaign.image)) {

@@ -9,6 +9,7 @@
 #include "game/framework/ZuContainer.h"
 #include "game/menus/CampaignList.h"
 #include "platform/Variant.h"
+#include "platform/services/SharedObject.h"
 
 namespace engine::textures {
 class Texture;
@@ -52,12 +53,14 @@ class TavloPromo : public ZuContainer {
   static constexpr long LIST_TIMEOUT_MS = 15000;
   static constexpr long PICTURE_TIMEOUT_MS = 30000;
   static constexpr long MAX_REDIRECTS = 3;
-  // Far more campaigns than one list of LIST_MAX_BYTES can name (`{"Id":1}` takes 8 bytes): only lists
-  // that change without end meet it, and it keeps the store's file far below the size it is read at.
-  static constexpr std::size_t MAX_STORE_ENTRIES = 65536;
+  // The counts of every campaign ever listed are kept while their stored form stays within this; past
+  // it (lists that change without end) only the current list's campaigns keep theirs, which fit with
+  // room to spare: a campaign's count takes about the bytes of its entry in the list.
+  static constexpr std::size_t STORE_BUDGET_BYTES = 768 * 1024;
+  static_assert(LIST_MAX_BYTES * 2 + 64 <= STORE_BUDGET_BYTES);
+  static_assert(STORE_BUDGET_BYTES + 1024 < platform::services::SharedObject::MAX_BYTES);
   // New campaigns named one by one in the debug output; the rest are counted.
   static constexpr std::size_t MAX_NEW_CAMPAIGN_NOTES = 16;
-  static_assert(MAX_STORE_ENTRIES > LIST_MAX_BYTES / 8);
   static constexpr double PICTURE_SCALE_TABLET = 0.7;
   static constexpr double PICTURE_SCALE_PHONE = 0.92;
   static constexpr double BUTTON_SCALE_TABLET = 0.5;
@@ -86,6 +89,8 @@ class TavloPromo : public ZuContainer {
   void load();
   // Chooses a campaign and starts its picture download; true when one was chosen.
   bool showBanner();
+  // Forgets the counts of campaigns the current list does not name, so the store stays within its budget.
+  void keepListedCounts();
   // Builds the overlay from the decoded picture and pushes it; on any failure disposes what it built
   // and counts a failed download instead.
   void onLoadImg(const std::shared_ptr<platform::display::BitmapData>& bitmap);

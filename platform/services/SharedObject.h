@@ -5,6 +5,7 @@
 
 #include "platform/Object.h"
 #include "platform/Variant.h"
+#include "platform/services/AtomicFile.h"
 
 namespace platform::services {
 
@@ -14,6 +15,8 @@ namespace platform::services {
 class SharedObject : public Object {
  public:
   static constexpr const char* FLUSHED = "flushed";
+  // The largest stored form a store is read at, and so written at.
+  static constexpr std::uintmax_t MAX_BYTES = AtomicFile::MAX_READ_BYTES;
 
   // Opens the store `name` below `localPath` in the data folder of the registry (Services). Names
   // are letters, digits, '_', '-' and '.', not starting with '.'; path segments likewise. Throws

@@ -301,6 +301,27 @@ TEST_F(TavloPromoTest, TheWalkReachesTheLastCampaignOfALongList) {
   EXPECT_FALSE(banner());
 }
 
+TEST_F(TavloPromoTest, CountsThatWouldOutgrowTheStoreKeepOnlyTheListedCampaigns) {
+  // Old counts filling the store up to just under what a start reads; the new list's counts push past it.
+  std::string counts = "{";
+  const std::string pad(54, 'x');
+  for (int i = 0; i < 16100; ++i) counts += "\"" + pad + std::to_string(100000 + i) + "\":1,";
+  counts += "\"7\":0}";
+  storeCounts(counts);
+  ASSERT_LT(folder.read("stores/data.json").size(), platform::services::SharedObject::MAX_BYTES);
+  std::string list = R"({"apps":[)";
+  for (int i = 0; i < 300; ++i)
+    list += "{\"Id\":\"" + pad + std::to_string(i) + "\",\"Image\":\"{HOST}/b.png\",\"Repeat\":0},";
+  list += R"({"Id":"7","Image":"{HOST}/a.png","Repeat":1}]})";
+  serve(list);
+  TavloPromo::start();
+  ASSERT_TRUE(overlayUp());
+  EXPECT_EQ(storedCount("7"), 1) << "the shown campaign's count was not saved";
+  EXPECT_EQ(storedCount(pad + "299"), 0);
+  EXPECT_TRUE(std::isnan(storedCount(pad + "100000")));
+  EXPECT_LE(folder.read("stores/data.json").size(), TavloPromo::STORE_BUDGET_BYTES);
+}
+
 TEST_F(TavloPromoTest, UnusableEntriesAreSkippedAndTheScanGoesOn) {
   serve(R"({"apps": [42, {"Id": {"x": 1}, "Image": "{HOST}/b.png", "Repeat": 5},
       {"Id": "\u0001bad", "Image": "{HOST}/b.png", "Repeat": 5}, {"Id": "ok", "Image": "{HOST}/a.png", "Repeat": 1}]})");
