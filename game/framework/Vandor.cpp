@@ -1,5 +1,7 @@
 #include "game/framework/Vandor.h"
 
+#include <algorithm>
+
 #include "engine/gpu/Engine.h"
 #include "engine/scene/Stage.h"
 #include "game/framework/Constants.h"
@@ -166,7 +168,8 @@ void Vandor::simulateLaunchImage() {
   picture->setY(-picture->height() * 0.5);
   auto inner = std::make_shared<platform::display::Sprite>();
   inner->addChild(picture);
-  const double scale = 700 / picture->width();
+  // As wide as the stage, and taller where a very tall window makes the stage taller than the picture.
+  const double scale = std::max(700 / picture->width(), Constants::SCREEN_HEIGHT / picture->height());
   inner->setScaleX(scale);
   inner->setScaleY(scale);
   inner->setX(350);
