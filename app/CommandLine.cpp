@@ -82,7 +82,7 @@ std::string CommandLine::usage() {
          "                     engine and the tweens, so a seed and a taps file give the same frames\n"
          "  --frames N         run N frames, then end as a closed window does (0: end at once)\n"
          "  --screenshot FILE  save the last frame as a PNG when the program ends normally\n"
-         "  --size WxH         window size in pixels (default 540x960)\n"
+         "  --size WxH         window size in pixels (default 540x960; the game's at least 225x400)\n"
          "  --seed N           seed of the game's random source (0 to 4294967295)\n"
          "  --data-dir DIR     folder of everything the game writes: stores, settings.json, the\n"
          "                     services' files (default: the per-user preference folder)\n"

@@ -19,6 +19,7 @@
 #include "game/framework/Utils.h"
 #include "game/framework/ZuResourceManager.h"
 #if __has_include("game/framework/Vandor.h")
+#include "game/framework/GameArea.h"
 #include "game/framework/Vandor.h"
 #define DRIFTON_HAS_GAME 1
 #else
@@ -137,6 +138,20 @@ int Program::run() {
       options.width = cl.width;
       options.height = cl.height;
     }
+#if DRIFTON_HAS_GAME
+    if (!cl.demo) {
+      // Smaller, the banner would cover buttons; a window asked smaller is opened at the smallest size.
+      options.minWidth = game::GameArea::MIN_WINDOW_WIDTH;
+      options.minHeight = game::GameArea::MIN_WINDOW_HEIGHT;
+      if (options.width < options.minWidth || options.height < options.minHeight) {
+        const int width = std::max(options.width, options.minWidth), height = std::max(options.height, options.minHeight);
+        std::fprintf(stderr, "drifton: the game needs a window of at least %dx%d; --size %dx%d becomes %dx%d\n",
+                     options.minWidth, options.minHeight, options.width, options.height, width, height);
+        options.width = width;
+        options.height = height;
+      }
+    }
+#endif
     options.headless = cl.headless;
     platform::NativeWindow window(options);
     // The services draw on the window's stage: they go before it, however this block is left.

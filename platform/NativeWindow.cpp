@@ -61,12 +61,14 @@ NativeWindow::NativeWindow(const Options& options) : mOptions(options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   GLSurface::Options surfaceOptions;
-  surfaceOptions.width = options.width;
-  surfaceOptions.height = options.height;
+  surfaceOptions.width = std::max(options.width, options.minWidth);
+  surfaceOptions.height = std::max(options.height, options.minHeight);
   surfaceOptions.hidden = options.headless;
   surfaceOptions.resizable = true;
   surfaceOptions.title = options.title;
   mSurface = std::make_unique<GLSurface>(surfaceOptions);
+  if (options.minWidth > 0 || options.minHeight > 0)
+    SDL_SetWindowMinimumSize(mSurface->window(), std::max(options.minWidth, 1), std::max(options.minHeight, 1));
   mStage = std::make_unique<display::Stage>(mSurface.get(), mSurface->drawableWidth(), mSurface->drawableHeight());
   int windowWidth = 0;
   SDL_GetWindowSize(mSurface->window(), &windowWidth, nullptr);

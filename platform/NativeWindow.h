@@ -24,6 +24,9 @@ class NativeWindow {
     // Hidden window, and time that advances by exactly one frame per frame.
     bool headless = false;
     std::string title = "Drifton";
+    // The smallest size the user may give the window; a smaller `width` or `height` is raised to it.
+    int minWidth = 0;
+    int minHeight = 0;
   };
 
   explicit NativeWindow(const Options& options);

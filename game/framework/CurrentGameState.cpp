@@ -1,5 +1,7 @@
 #include "game/framework/CurrentGameState.h"
 
+#include <algorithm>
+
 #include "game/framework/Constants.h"
 #include "game/framework/Images.h"
 #include "game/framework/Utils.h"
@@ -9,13 +11,11 @@
 namespace game {
 
 void CurrentGameState::createBack(int backId) {
-  auto back = Utils::CreateCenteredImage("setting_" + std::to_string(backId) + "_back");
+  back = Utils::CreateCenteredImage("setting_" + std::to_string(backId) + "_back");
   addChild(back);
   back->setX(Constants::ASSETS_WIDTH * 0.5);
   back->setY(Constants::ASSETS_HEIGHT * 0.5);
-  const double scale = Constants::ASSETS_WIDTH / back->width() * 1.02;
-  back->setScaleX(scale);
-  back->setScaleY(scale);
+  fitBack();
   back->setBlendMode("none");
 
   const int count = platform::toInt32(Utils::RandomRangeInt(25, 35));
@@ -28,6 +28,18 @@ void CurrentGameState::createBack(int backId) {
     star->setScaleX(scale);
     star->setScaleY(scale);
   }
+}
+
+void CurrentGameState::fitBack() {
+  if (!back) return;
+  back->setScaleX(1);
+  back->setScaleY(1);
+  // A window far taller than a phone makes a stage taller than the picture at that width: it then grows
+  // to the stage's height (and a unit beyond each edge), its sides cut, so no black shows.
+  const double scale = std::max(Constants::ASSETS_WIDTH / back->width() * 1.02,
+                                (Constants::SCREEN_HEIGHT + 2) / back->height());
+  back->setScaleX(scale);
+  back->setScaleY(scale);
 }
 
 }  // namespace game

@@ -28,6 +28,26 @@
 
 namespace game {
 
+namespace {
+
+void extendLaunchImage(platform::display::Sprite& inner, const platform::display::BitmapData& pixels) {
+  // A window taller than a phone gives a stage taller than the picture: its top and bottom rows are
+  // drawn out beyond its edges, so the sky goes on to the window's edges and the title stays whole.
+  // Eight picture heights reach past any stage a window up to 8192 pixels high can give.
+  const int width = pixels.width(), height = pixels.height();
+  for (const bool top : {true, false}) {
+    auto row = std::make_shared<platform::display::BitmapData>(width, 1, true, 0);
+    row->copyPixels(pixels, platform::geom::Rectangle(0, top ? 0 : height - 1, width, 1), platform::geom::Point(0, 0));
+    auto strip = std::make_shared<platform::display::Bitmap>(row);
+    strip->setX(-width * 0.5);
+    strip->setY(top ? -height * 8.5 : height * 0.5);
+    strip->setScaleY(height * 8);
+    inner.addChild(strip);
+  }
+}
+
+}  // namespace
+
 Vandor* Vandor::g_instance = nullptr;
 
 std::shared_ptr<Vandor> Vandor::start(platform::display::Stage& nativeStage) {
@@ -168,6 +188,7 @@ void Vandor::simulateLaunchImage() {
   picture->setY(-picture->height() * 0.5);
   auto inner = std::make_shared<platform::display::Sprite>();
   inner->addChild(picture);
+  extendLaunchImage(*inner, *pixels);
   const double scale = 700 / picture->width();
   inner->setScaleX(scale);
   inner->setScaleY(scale);

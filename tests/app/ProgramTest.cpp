@@ -194,7 +194,7 @@ TEST(ProgramGame, EndingARunWritesTheProfileAndFailingServicesChangeNothingOnScr
   for (int i = 0; i < 2; ++i) {
     testsupport::TempFolder folder;
     folder.write("data/settings.json", variants[i].settings);
-    ProgramRun run(folder, {"--headless", "--frames", "300", "--size", "180x320", "--data-dir",
+    ProgramRun run(folder, {"--headless", "--frames", "300", "--size", "225x400", "--data-dir",
                             (folder.path() / "data").string(), "--screenshot", (folder.path() / "shot.png").string()},
                    kNoDisplay);
     ASSERT_EQ(run.wait(), 0) << run.stderrText();
@@ -218,22 +218,51 @@ TEST(ProgramGame, EndingARunWritesTheProfileAndFailingServicesChangeNothingOnScr
   EXPECT_GT(firstRow, normal->height() * 0.85) << "only the bottom bar differs";
   // Past the launch picture, which the second frame still shows.
   testsupport::TempFolder folder;
-  ProgramRun launch(folder, {"--headless", "--frames", "2", "--size", "180x320", "--data-dir",
+  ProgramRun launch(folder, {"--headless", "--frames", "2", "--size", "225x400", "--data-dir",
                              (folder.path() / "data").string(), "--screenshot", (folder.path() / "shot.png").string()},
                     kNoDisplay);
   ASSERT_EQ(launch.wait(), 0) << launch.stderrText();
   auto start = decode(folder.read("shot.png"));
-  EXPECT_NE(start->getPixel32(90, 160), normal->getPixel32(90, 160));
+  EXPECT_NE(start->getPixel32(112, 200), normal->getPixel32(112, 200));
+}
+
+// The game's window is never smaller than the banner allows: a smaller `--size` is raised, a side at a
+// time, and the program says so. The engine's demo has no banner and keeps the size asked for.
+TEST(ProgramGame, ASizeBelowTheSmallestWindowIsRaisedToItWithAMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    int width, height;
+    bool told;
+  } cases[] = {{{"--size", "300x300"}, 300, 400, true},
+               {{"--size", "100x900"}, 225, 900, true},
+               {{"--size", "225x400"}, 225, 400, false},
+               {{"--size", "90x160", "--demo"}, 90, 160, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    testsupport::TempFolder folder;
+    std::vector<std::string> args = {"--headless", "--frames", "2", "--data-dir", (folder.path() / "data").string(),
+                                     "--screenshot", (folder.path() / "shot.png").string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProgramRun run(folder, args, kNoDisplay);
+    ASSERT_EQ(run.wait(), 0) << run.stderrText();
+    const std::string shot = folder.read("shot.png");
+    auto picture = platform::display::ImageDecoder::decode(reinterpret_cast<const std::uint8_t*>(shot.data()), shot.size());
+    EXPECT_EQ(picture->width(), c.width);
+    EXPECT_EQ(picture->height(), c.height);
+    const std::string told = "the game needs a window of at least 225x400; --size " + c.args[1] + " becomes " +
+                             std::to_string(c.width) + "x" + std::to_string(c.height);
+    EXPECT_EQ(run.stderrText().find(told) != std::string::npos, c.told) << run.stderrText();
+  }
 }
 
 TEST(ProgramGame, SameSeedAndTapsPlayTheSameRun) {
   testsupport::TempFolder folder;
   // Steps on the right half once the run is on screen.
-  folder.write("taps.txt", "200 150 160\n230 150 160\n260 150 160\n");
+  folder.write("taps.txt", "200 187.5 200\n230 187.5 200\n260 187.5 200\n");
   std::string shots[3];
   for (int i = 0; i < 3; ++i) {
     const auto shot = folder.path() / ("shot" + std::to_string(i) + ".png");
-    std::vector<std::string> args = {"--headless", "--seed", "11", "--frames", "300", "--size", "180x320",
+    std::vector<std::string> args = {"--headless", "--seed", "11", "--frames", "300", "--size", "225x400",
                                      "--data-dir", (folder.path() / ("data" + std::to_string(i))).string(),
                                      "--screenshot", shot.string()};
     if (i < 2) args.insert(args.end(), {"--taps", (folder.path() / "taps.txt").string()});
@@ -252,7 +281,7 @@ const platform::Variant& field(const platform::Variant& object, const std::strin
   return object.isMap() ? object.mapPtr()->get(key) : none;
 }
 
-// The game's loop on a 180 x 320 window: from an empty profile the tutorial run, its end-of-run screen,
+// The game's loop on a 225 x 400 window: from an empty profile the tutorial run, its end-of-run screen,
 // a tap into the next run, the back key home from that one's end-of-run screen, and a tap on the menu's
 // sky into a third run. The tap on the sky lands where an end-of-run screen has the characters button,
 // so the third run only happens when the back key reached the menu.
@@ -260,15 +289,15 @@ TEST(ProgramGame, TheLoopBooksEveryRunInTheProfileTheGamesServiceAndAnalytics) {
   testsupport::TempFolder folder;
   folder.write("loop.taps",
                "# the tutorial run: three steps, three jumps, then a step off the track\n"
-               "150 133 200\n170 133 200\n190 133 200\n210 47 200\n230 47 200\n250 47 200\n340 133 200\n"
+               "150 166.25 250\n170 166.25 250\n190 166.25 250\n210 58.75 250\n230 58.75 250\n250 58.75 250\n340 166.25 250\n"
                "# its end-of-run screen: a tap for the next run, two steps in that one\n"
-               "720 90 273\n820 133 200\n840 133 200\n"
+               "720 112.5 341.25\n820 166.25 250\n840 166.25 250\n"
                "# that run's end-of-run screen: the back key to the main menu\n"
                "1150 back\n"
                "# the menu's sky: a run without the tutorial, two steps\n"
-               "1260 115 185\n1340 133 200\n1360 133 200\n");
+               "1260 143.75 231.25\n1340 166.25 250\n1360 166.25 250\n");
   const auto data = folder.path() / "data";
-  ProgramRun run(folder, {"--headless", "--seed", "5", "--frames", "1700", "--size", "180x320", "--data-dir",
+  ProgramRun run(folder, {"--headless", "--seed", "5", "--frames", "1700", "--size", "225x400", "--data-dir",
                           data.string(), "--taps", (folder.path() / "loop.taps").string(), "--screenshot",
                           (folder.path() / "shot.png").string()},
                  kNoDisplay);
@@ -360,7 +389,7 @@ TEST(Program, ARecordingOfARunThatPlaysNothingIsWholeSilence) {
 // wrong tap and the figure's voice as it falls; nothing else plays.
 TEST(ProgramGame, TheRecordedRunHasEachTapsEffectWholeSilenceWhenSwitchedOffAndNoClipping) {
   testsupport::TempFolder folder;
-  folder.write("run.taps", "150 133 200\n170 133 200\n190 133 200\n210 47 200\n230 47 200\n250 47 200\n340 133 200\n");
+  folder.write("run.taps", "150 166.25 250\n170 166.25 250\n190 166.25 250\n210 58.75 250\n230 58.75 250\n250 58.75 250\n340 166.25 250\n");
   const char* profiles[] = {R"({"soundEnabled": true, "musicEnabled": false})",
                             R"({"soundEnabled": false, "musicEnabled": false})", nullptr};
   std::vector<std::int32_t> mixes[3];
@@ -369,7 +398,7 @@ TEST(ProgramGame, TheRecordedRunHasEachTapsEffectWholeSilenceWhenSwitchedOffAndN
     if (profiles[i]) folder.write("data" + std::to_string(i) + "/stores/loqzj_ichlll.json", profiles[i]);
     const auto wav = folder.path() / ("run" + std::to_string(i) + ".wav");
     ProgramRun run(folder,
-                   {"--headless", "--seed", "5", "--frames", "480", "--size", "180x320", "--data-dir", data.string(),
+                   {"--headless", "--seed", "5", "--frames", "480", "--size", "225x400", "--data-dir", data.string(),
                     "--taps", (folder.path() / "run.taps").string(), "--record-audio", wav.string()},
                    kNoDisplay);
     ASSERT_EQ(run.wait(), 0) << run.stderrText();

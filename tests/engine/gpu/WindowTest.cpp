@@ -53,6 +53,18 @@ TEST(NativeWindow, DrivesTheHostAndShowsTheFatalNotice) {
   platform::Clock::useRealTime();
 }
 
+// A window asked smaller than its minimum opens at the minimum, a side at a time.
+TEST(NativeWindow, OpensNoSmallerThanItsMinimum) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  {
+    platform::NativeWindow window({90, 600, true, "test", 225, 400});
+    EXPECT_EQ(window.stage().stageWidth(), 225);
+    EXPECT_EQ(window.stage().stageHeight(), 600);
+  }
+  platform::MainLoop::instance().clear();
+  platform::Clock::useRealTime();
+}
+
 // The native overlay covers the window, never the back buffer the program reads for its screenshots
 // (which compose the overlay again on their own).
 TEST(NativeWindow, OverlayStaysOutOfTheBackBuffer) {

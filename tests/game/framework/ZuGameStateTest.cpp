@@ -158,18 +158,35 @@ TEST_F(GameStateTest, HiddenShaderPopsTheTopScreen) {
   EXPECT_EQ(shaded->shader->alpha(), 0);
 }
 
-TEST_F(GameStateTest, SkyBackground) {
-  addTexture("setting_3_back", 350, 500);
+// The sky is 2 % wider than the stage, and taller when the stage is taller than that makes it (a window
+// far taller than a phone): it reaches a unit past the stage's top and bottom.
+TEST_F(GameStateTest, SkyBackgroundCoversTheStage) {
+  addTexture("setting_3_back", 350, 800);  // the pictures' 7:16
   addTexture("sky_star", 4, 4);
-  game::Utils::setSeed(3);
-  auto screen = std::make_shared<game::CurrentGameState>();
-  screen->createBack(3);
-  ASSERT_GE(screen->numChildren(), 26);
-  ASSERT_LE(screen->numChildren(), 36);
-  auto back = std::dynamic_pointer_cast<game::ZuImage>(screen->getChildAt(0));
-  EXPECT_EQ(back->texture(), textures["setting_3_back"]);
-  EXPECT_NEAR(back->width(), 714, 1e-9);
-  EXPECT_EQ(back->blendMode(), "none");
+  const double keptHeight = game::Constants::SCREEN_HEIGHT, keptDiff = game::Constants::H_DIFF;
+  struct Case {
+    double screenHeight, width, height;
+  } cases[] = {{1242.5, 714, 1632}, {1630, 714, 1632}, {1750, 1752 * 350.0 / 800, 1752}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screenHeight);
+    game::Constants::SCREEN_HEIGHT = c.screenHeight;
+    game::Constants::H_DIFF = (c.screenHeight - 800) / 2;
+    game::Utils::setSeed(3);
+    auto screen = std::make_shared<game::CurrentGameState>();
+    screen->createBack(3);
+    ASSERT_GE(screen->numChildren(), 26);
+    ASSERT_LE(screen->numChildren(), 36);
+    auto back = std::dynamic_pointer_cast<game::ZuImage>(screen->getChildAt(0));
+    EXPECT_EQ(back->texture(), textures["setting_3_back"]);
+    EXPECT_EQ(back->blendMode(), "none");
+    EXPECT_NEAR(back->width(), c.width, 1e-9);
+    EXPECT_NEAR(back->height(), c.height, 1e-9);
+    // The screen is moved down by H_DIFF: the sky covers the stage from its top to its bottom.
+    EXPECT_LE(back->y() - back->height() / 2 + game::Constants::H_DIFF, 0);
+    EXPECT_GE(back->y() + back->height() / 2 + game::Constants::H_DIFF, c.screenHeight);
+  }
+  game::Constants::SCREEN_HEIGHT = keptHeight;
+  game::Constants::H_DIFF = keptDiff;
 }
 
 }  // namespace

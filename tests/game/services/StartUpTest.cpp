@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "engine/scene/Stage.h"
 #include "game/framework/Constants.h"
 #include "game/framework/FrameworkLinks.h"
+#include "game/framework/GameArea.h"
 #include "game/framework/GameData.h"
 #include "game/framework/ZuSoundManager.h"
 #include "platform/desktop/NativeApplication.h"
@@ -118,6 +120,17 @@ class StartUpTest : public servicestest::ServicesFixture {
     }
     return false;
   }
+  // What the window shows: the game's area drawn afresh where it lies, the native overlay above it.
+  std::unique_ptr<platform::display::BitmapData> windowPicture() {
+    auto canvas = std::make_unique<platform::display::BitmapData>(nativeStage->stageWidth(), nativeStage->stageHeight(),
+                                                                  false, 0xff000000);
+    const auto area = vandor->getEngine().viewPort();
+    if (auto picture = vandor->getEngine().stage()->drawToBitmapData(nullptr, false))
+      canvas->copyPixels(*picture, picture->rect(), platform::geom::Point(area.x, area.y));
+    nativeStage->drawOverlay(*canvas);
+    return canvas;
+  }
+  void tapEveryButtonOfTheMenuAndTheEndOfRun(int width, int height);
   bool traced(const std::string& part) const {
     for (const auto& line : traces)
       if (line.find(part) != std::string::npos) return true;
@@ -152,13 +165,7 @@ TEST_F(StartUpTest, Screenshot) {
   const char* dir = std::getenv("DRIFTON_TEST_SHOTS");
   if (!dir) GTEST_SKIP() << "set DRIFTON_TEST_SHOTS to a folder to get the pictures";
   vandor = game::Vandor::start(*nativeStage);
-  auto shoot = [&](const std::string& name) {
-    platform::display::BitmapData canvas(nativeStage->stageWidth(), nativeStage->stageHeight(), false, 0xff000000);
-    if (auto picture = vandor->getEngine().stage()->drawToBitmapData(nullptr, false))
-      canvas.copyPixels(*picture, picture->rect(), platform::geom::Point(0, 0));
-    nativeStage->drawOverlay(canvas);
-    platform::display::PNGWriter::write(canvas, std::string(dir) + "/" + name);
-  };
+  auto shoot = [&](const std::string& name) { platform::display::PNGWriter::write(*windowPicture(), std::string(dir) + "/" + name); };
   for (int i = 0; i < 5; ++i) frame();
   shoot("startup-launch.png");
   ASSERT_TRUE(runUntilFirstScreen());
@@ -276,53 +283,101 @@ std::vector<std::pair<std::shared_ptr<game::ZuButtonBase>, platform::geom::Recta
   return out;
 }
 
+// Starts the game in a window of the size given, with the desktop's banner up, and taps every button of
+// the main menu and of the end of a run at the centre of its picture: each is whole in the window, above
+// the banner (which keeps the taps that land on it), and takes the tap.
+void StartUpTest::tapEveryButtonOfTheMenuAndTheEndOfRun(int width, int height) {
+  SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+  nativeStage->setSize(width, height);
+  writeProfileFile(R"({"bestScore": 6})");
+  // The desktop's banner lies over the bottom of the window and keeps the taps that land on it.
+  auto program = testsupport::startProgram(*nativeStage);
+  vandor = program.vandor;
+  const auto& overlay = *program.overlay;
+  ASSERT_TRUE(runUntilFirstScreen("game::MainState"));
+  // The whole 700 x 800 design shows: the stage is in the window and at least as high as the design.
+  const auto area = vandor->getEngine().viewPort();
+  EXPECT_GE(area.x, 0);
+  EXPECT_LE(area.right(), width);
+  EXPECT_EQ(area.height, height);
+  EXPECT_GE(game::Constants::H_DIFF, 0);
+
+  auto tapEveryButton = [&](const char* screen, std::size_t atLeast) {
+    for (int i = 0; i < 120; ++i) frame();  // past the entry animations
+    auto buttons = buttonsShown(*vandor);
+    EXPECT_GE(buttons.size(), atLeast) << screen;
+    for (auto& [button, rect] : buttons) {
+      SCOPED_TRACE(std::string(screen) + ": " + button->className() + " at " + std::to_string(int(rect.x)) + ", " +
+                   std::to_string(int(rect.y)));
+      EXPECT_GE(rect.x, 0);
+      EXPECT_GE(rect.y, 0);
+      EXPECT_LE(rect.right(), width);
+      EXPECT_LE(rect.bottom(), height - overlay.bannerHeight()) << "under the banner";
+      int fired = 0;
+      auto kept = button->callback;
+      button->callback = [&fired] { ++fired; };
+      tapWindow(rect.x + rect.width / 2, rect.y + rect.height / 2);
+      button->callback = kept;
+      EXPECT_EQ(fired, 1);
+    }
+  };
+  tapEveryButton("menu", 5);
+
+  auto play = std::make_shared<game::PlayState>(false);
+  game::ZuStateManager::getInstance()->changeState(play);
+  for (int i = 0; i < 30; ++i) frame();
+  game::ZuStateManager::getInstance()->pushState(std::make_shared<game::LoseState>(4, 2, play->scoreLabel));
+  tapEveryButton("end of run", 3);
+
+  nativeStage->removeChild(vandor);
+  vandor = program.vandor = nullptr;
+}
+
 TEST_F(StartUpTest, InLandscapeWindowsTheMenuAndTheEndOfRunAreWholeAndEveryButtonTakesATapWhereItIsDrawn) {
-  for (auto window : {std::pair{1024, 768}, {800, 600}}) {
-    const int width = window.first, height = window.second;
+  for (auto [width, height] : {std::pair{1024, 768}, {800, 600}}) tapEveryButtonOfTheMenuAndTheEndOfRun(width, height);
+}
+
+// A window asked smaller than the smallest is raised to it, as the program does with its window and
+// with `--size`; there the menu's buttons clear the banner in a 3:4 area, in bars and in the phone's shape.
+TEST_F(StartUpTest, AtTheSmallestWindowEveryButtonIsWholeAboveTheBannerAndTakesATap) {
+  for (auto [width, height] : {std::pair{300, 300}, {1000, 200}, {100, 400}}) {
+    tapEveryButtonOfTheMenuAndTheEndOfRun(std::max(width, game::GameArea::MIN_WINDOW_WIDTH),
+                                          std::max(height, game::GameArea::MIN_WINDOW_HEIGHT));
+  }
+}
+
+// Rows of a picture where the window's own black shows at the left edge, the middle or the right edge.
+int blackRows(const platform::display::BitmapData& picture) {
+  int rows = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x : {0, picture.width() / 2, picture.width() - 1}) {
+      if (picture.getPixel32(x, y) == 0xff000000) {
+        ++rows;
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+// However tall the window, the sky fills the game from top to bottom: behind the launch picture, the menu
+// and a run.
+TEST_F(StartUpTest, InVeryTallWindowsTheSkyCoversTheWholeGame) {
+  for (auto [width, height] : {std::pair{400, 1000}, {300, 1000}, {540, 1400}, {225, 1200}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     nativeStage->setSize(width, height);
     writeProfileFile(R"({"bestScore": 6})");
-    // The desktop's banner lies over the bottom of the window and keeps the taps that land on it.
-    auto program = testsupport::startProgram(*nativeStage);
-    vandor = program.vandor;
-    const auto& overlay = *program.overlay;
+    vandor = game::Vandor::start(*nativeStage);
+    for (int i = 0; i < 2; ++i) frame();
+    ASSERT_EQ(vandor->numChildren(), 1);
+    EXPECT_EQ(blackRows(*windowPicture()), 0) << "launch picture";
     ASSERT_TRUE(runUntilFirstScreen("game::MainState"));
-    // The whole 700 x 800 design shows: the stage is in the window and at least as high as the design.
-    const auto area = vandor->getEngine().viewPort();
-    EXPECT_GE(area.x, 0);
-    EXPECT_LE(area.right(), width);
-    EXPECT_EQ(area.height, height);
-    EXPECT_GE(game::Constants::H_DIFF, 0);
-
-    auto tapEveryButton = [&](const char* screen, std::size_t atLeast) {
-      for (int i = 0; i < 120; ++i) frame();  // past the entry animations
-      auto buttons = buttonsShown(*vandor);
-      EXPECT_GE(buttons.size(), atLeast) << screen;
-      for (auto& [button, rect] : buttons) {
-        SCOPED_TRACE(std::string(screen) + ": " + button->className() + " at " + std::to_string(int(rect.x)) + ", " +
-                     std::to_string(int(rect.y)));
-        EXPECT_GE(rect.x, 0);
-        EXPECT_GE(rect.y, 0);
-        EXPECT_LE(rect.right(), width);
-        EXPECT_LE(rect.bottom(), height - overlay.bannerHeight()) << "under the banner";
-        int fired = 0;
-        auto kept = button->callback;
-        button->callback = [&fired] { ++fired; };
-        tapWindow(rect.x + rect.width / 2, rect.y + rect.height / 2);
-        button->callback = kept;
-        EXPECT_EQ(fired, 1);
-      }
-    };
-    tapEveryButton("menu", 5);
-
-    auto play = std::make_shared<game::PlayState>(false);
-    game::ZuStateManager::getInstance()->changeState(play);
+    EXPECT_EQ(blackRows(*windowPicture()), 0) << "menu";
+    game::ZuStateManager::getInstance()->changeState(std::make_shared<game::PlayState>(false));
     for (int i = 0; i < 30; ++i) frame();
-    game::ZuStateManager::getInstance()->pushState(std::make_shared<game::LoseState>(4, 2, play->scoreLabel));
-    tapEveryButton("end of run", 3);
-
+    EXPECT_EQ(blackRows(*windowPicture()), 0) << "run";
     nativeStage->removeChild(vandor);
-    vandor = program.vandor = nullptr;
+    vandor.reset();
   }
 }
 
