@@ -174,8 +174,9 @@ class LayoutTest : public ::testing::TestWithParam<Window> {
     game::Constants::SCREEN_HEIGHT = metrics.screenHeight;
     game::Constants::H_DIFF = metrics.hDiff;
     host->host.stage()->setStageHeight(metrics.stageHeight);
-    // Pictures to look at come out in the stage's shape.
-    host->host.viewPort(Rectangle(0, 0, 360, std::round(360.0 * metrics.stageHeight / 700)));
+    // Pictures to look at come out in the stage's shape, within the host's 360 x 640 window.
+    const double width = std::min(360.0, std::floor(640.0 * 700 / metrics.stageHeight));
+    host->host.viewPort(Rectangle(0, 0, width, std::round(width * metrics.stageHeight / 700)));
   }
   void TearDown() override {
     clearGame();

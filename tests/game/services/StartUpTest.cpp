@@ -349,7 +349,8 @@ TEST_F(StartUpTest, AResizeDuringTheTutorialAndThePauseLaysOutTheScreensUndernea
     return bounds.y <= 0 && bounds.bottom() >= stage->stageHeight();
   };
   std::shared_ptr<game::PauseState> pause;
-  for (auto [width, height] : {std::pair{400, 1000}, {1024, 768}, {540, 960}, {400, 1000}}) {
+  // The pause comes up at the third window, the one the run started in.
+  for (auto [width, height] : {std::pair{400, 1000}, {1024, 768}, {540, 960}, {400, 1000}, {1024, 768}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + (pause ? ", paused" : ""));
     resize(width, height);
     // Both halves of the tutorial's veil, from the top of the stage to its bottom.
@@ -360,8 +361,7 @@ TEST_F(StartUpTest, AResizeDuringTheTutorialAndThePauseLaysOutTheScreensUndernea
     EXPECT_NEAR(play->y() + play->buttonPause->y(), game::PlayState::SCORE_TOP, 0.5);
     if (pause) {
       EXPECT_TRUE(coversTheStage(*pause->shader));
-    } else {
-      // From the second window on, the pause is up over the run.
+    } else if (width == 540) {
       pause = std::make_shared<game::PauseState>();
       manager->pushState(pause);
       for (int i = 0; i < 30; ++i) frame();
