@@ -18,11 +18,8 @@ ShadeOutState::ShadeOutState() { addWhiteCover(*this); }
 void ShadeOutState::addWhiteCover(ZuGameState& state) {
   auto cover =
       Utils::CreateCenteredImageWithSize(Images::WHITE, Constants::ASSETS_WIDTH, Constants::SCREEN_HEIGHT);
-  cover->setPivotX(0);
-  cover->setPivotY(0);
-  cover->setX(0);
-  cover->setY((Constants::SCREEN_HEIGHT - Constants::ASSETS_HEIGHT) * -0.5);
   state.addChild(cover);
+  state.coverStage(cover);
 }
 
 void ShadeOutState::init() {

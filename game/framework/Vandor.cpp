@@ -129,6 +129,8 @@ void Vandor::applyWindow(int windowWidth, int windowHeight) {
   // The launch picture covers the game's area, not the bars.
   setX(area.x);
   setY(area.y);
+  placeLaunchImage();
+  if (auto* manager = dynamic_cast<ZuStateManager*>(engine->root())) manager->layoutScreens();
 }
 
 void Vandor::applySettings() {
@@ -181,7 +183,6 @@ void Vandor::simulateLaunchImage() {
     platform::trace(std::string("[Drifton] the launch picture cannot be shown: ") + e.what());
     return;
   }
-  const double screenWidth = area.width > 0 ? area.width : StageMetrics::DEFAULT_SCREEN_WIDTH;
   auto picture = std::make_shared<platform::display::Bitmap>(pixels);
   if (picture->width() <= 0) return;
   picture->setX(-picture->width() * 0.5);
@@ -193,16 +194,24 @@ void Vandor::simulateLaunchImage() {
   inner->setScaleX(scale);
   inner->setScaleY(scale);
   inner->setX(350);
-  inner->setY(Constants::SCREEN_HEIGHT * 0.5);
   auto outer = std::make_shared<platform::display::Sprite>();
   outer->addChild(inner);
   addChild(outer);
-  outer->setScaleX(screenWidth / 700);
-  outer->setScaleY(screenWidth / 700);
+  launchImage = outer;
+  placeLaunchImage();
+}
+
+void Vandor::placeLaunchImage() {
+  if (!launchImage || launchImage->numChildren() == 0) return;
+  const double screenWidth = area.width > 0 ? area.width : StageMetrics::DEFAULT_SCREEN_WIDTH;
+  launchImage->getChildAt(0)->setY(Constants::SCREEN_HEIGHT * 0.5);
+  launchImage->setScaleX(screenWidth / 700);
+  launchImage->setScaleY(screenWidth / 700);
 }
 
 void Vandor::removeLaunchImage() {
   while (numChildren() > 0) removeChild(getChildAt(numChildren() - 1));
+  launchImage = nullptr;
 }
 
 }  // namespace game

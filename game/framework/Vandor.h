@@ -45,11 +45,14 @@ class Vandor : public platform::display::Sprite {
   void linkFramework();
   // Lays the game out in its area of a window of that size.
   void applyWindow(int windowWidth, int windowHeight);
+  // Centres the launch picture in the game's area, as wide as the area.
+  void placeLaunchImage();
 
   platform::display::Stage& nativeStage;
   std::unique_ptr<engine::core::Engine> engine;
   StageMetrics metrics;
   platform::geom::Rectangle area;
+  std::shared_ptr<platform::display::Sprite> launchImage;
   platform::events::NativeListener resizeListener;
 };
 

@@ -215,12 +215,30 @@ void ZuGameState::setHandler(const std::string& controlName, Callback callback) 
   }
 }
 
+void ZuGameState::layout() {
+  for (const auto& cover : mCovers) fitToStage(*cover.image, cover.left, cover.width);
+}
+
+void ZuGameState::coverStage(const std::shared_ptr<ZuImage>& cover, double left, double width) {
+  fitToStage(*cover, left, width);
+  mCovers.push_back({cover, left, width});
+}
+
+void ZuGameState::fitToStage(ZuImage& cover, double left, double width) {
+  // One unit past every edge, so no seam shows at a fractional scale.
+  cover.setPivotX(0);
+  cover.setPivotY(0);
+  cover.setX(left);
+  cover.setY(-(Constants::SCREEN_HEIGHT - Constants::ASSETS_HEIGHT) * 0.5 - 1);
+  cover.setWidth(width);
+  cover.setHeight(Constants::SCREEN_HEIGHT + 2);
+}
+
 void ZuGameState::addShader() {
   shader = Utils::CreateCenteredImageWithSize(Images::WHITE, Constants::ASSETS_WIDTH, Constants::SCREEN_HEIGHT);
   shader->setColor(0);
   addChild(shader);
-  shader->setX(Constants::ASSETS_WIDTH * 0.5);
-  shader->setY(Constants::ASSETS_HEIGHT * 0.5);
+  coverStage(shader);
   shader->setAlpha(0);
   Motion::to(shader, 0.6, Vars().set("alpha", 0.4).delay(0.2));
 }

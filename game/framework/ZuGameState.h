@@ -60,6 +60,11 @@ class ZuGameState : public ZuContainer {
   virtual void resume() {}
   // Pushed: screens build their content here (or in their constructor).
   virtual void init() { initiliazed = true; }
+  // Places what follows the stage's size (parts anchored to its top or bottom, covers of its whole
+  // height) from the current measures. The state manager runs it after `init` and, for every screen on
+  // the stack, after each resize, so it must give the same result however often it runs. The base
+  // refits the stage covers. What a tween moves is anchored so that a pass does not fight the tween.
+  virtual void layout();
   virtual void alignByCenter(bool needFill);
   virtual void onPushStateTop() {}
   virtual void onPause() {}
@@ -77,6 +82,11 @@ class ZuGameState : public ZuContainer {
                                      engine::display::DisplayObjectContainer& layer);
   virtual GUIObjectPtr findGUIObject(const std::string& name) const;
   virtual void setHandler(const std::string& controlName, Callback callback);
+  // Stretches `cover` over the whole height of the stage from `left` to `left + width` (design units),
+  // now and at every layout pass. Its pivot moves to its top-left corner.
+  void coverStage(const std::shared_ptr<ZuImage>& cover, double left = -1, double width = 702);
+  // The fitting alone, for a cover that a game object of the screen lays out itself.
+  static void fitToStage(ZuImage& cover, double left, double width);
   // Dims what lies below with a black cover fading in to 0.4.
   virtual void addShader();
   // Fades the cover out over `time`, then calls `func`, or without one pops the top screen.
@@ -103,8 +113,14 @@ class ZuGameState : public ZuContainer {
   // Front additions made while a walk runs wait for its end (an insertion would shift the walk).
   void joinFrontAdditions();
 
+  struct Cover {
+    std::shared_ptr<ZuImage> image;
+    double left, width;
+  };
+
   int mWalkDepth = 0;
   std::vector<GameObjectPtr> mFrontAdditions;
+  std::vector<Cover> mCovers;
 };
 
 }  // namespace game

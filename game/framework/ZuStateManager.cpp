@@ -133,6 +133,7 @@ void ZuStateManager::pushState(const StatePtr& gameState) {
   states.push_back(next);
   statesConstainer->addChild(next);
   next->init();
+  next->layout();
   // What the screen shows only later (pictures still hidden, text not yet drawn) is ready to draw, so
   // that its frames do not allocate for it.
   engine::core::DrawPreparation::prepare(*next);
@@ -144,6 +145,7 @@ void ZuStateManager::pushPromoState(const StatePtr& gameState) {
   promoState = gameState;
   promoState->markAlive();
   promoStatesConstainer->addChild(promoState);
+  promoState->layout();
   if (StatePtr top = getTopState()) {
     top->onPushStateTop();
     top->onPause();
@@ -255,6 +257,18 @@ void ZuStateManager::onResume() {
 
 void ZuStateManager::onRestart() {
   if (StatePtr top = getTopState()) top->onRestart();
+}
+
+void ZuStateManager::layoutScreens() {
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    StatePtr state = states[i];
+    state->layout();
+    state->alignByCenter(i == 0);
+  }
+  if (StatePtr promo = promoState) {
+    promo->layout();
+    promo->alignByCenter(false);
+  }
 }
 
 void ZuStateManager::onChangeLanguage() {

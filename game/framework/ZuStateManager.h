@@ -70,6 +70,9 @@ class ZuStateManager : public engine::display::Sprite {
   virtual bool isMouseDownNow() const { return mouseDown; }
   virtual int statesCount() const { return static_cast<int>(states.size()); }
   virtual void onChangeLanguage();
+  // After a resize: every screen of the stack and the overlay runs its layout pass and is centred again,
+  // so even the screens under the top one are whole when they come back.
+  virtual void layoutScreens();
 
   bool mouseDown = false;
   bool debugDraw = false;

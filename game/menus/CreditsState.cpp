@@ -36,10 +36,8 @@ const std::vector<CreditsState::Line>& CreditsState::lines() {
 void CreditsState::init() {
   ZuGameState::init();
   auto veil = Utils::CreateCenteredImageWithSize(Images::WHITE, 702, Constants::SCREEN_HEIGHT + 2);
-  veil->setPivotX(0);
-  veil->setPivotY(0);
   addChild(veil);
-  veil->setY(-Constants::H_DIFF);
+  coverStage(veil);
   veil->setColor(0x000000);
 
   container = std::make_shared<engine::display::Sprite>();

@@ -55,8 +55,7 @@ void LoseState::init() {
   veil->setColor(0x000000);
   veil->setAlpha(0);
   addChild(veil);
-  veil->setX(350);
-  veil->setY(400);
+  coverStage(veil);
   Motion::to(veil, 0.3, Vars().set("alpha", 0.2));
 
   // Taken over from the play screen, where it stays put.
@@ -139,10 +138,8 @@ void LoseState::init() {
   tapToPlay->setY(675);
   fadeIn(tapToPlay, 0.5, 0.3);
 
-  if (scoreLabel) {
-    const double y0 = scoreLabel->y();
-    Motion::to(scoreLabel, 0.6, Vars().set("y", y0 + (Constants::SCREEN_HEIGHT - 800) / 2 - 10).delay(0.8));
-  }
+  // The score comes down from the top of the stage into the design, where no resize moves it.
+  if (scoreLabel) Motion::to(scoreLabel, 0.6, Vars().set("y", PlayState::SCORE_TOP - 10).delay(0.8));
 
   auto like = std::make_shared<ZuButton2>(Images::BUTTON_LIKE, [] { Utils::Like(); });
   addGuiObject(like);

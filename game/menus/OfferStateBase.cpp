@@ -34,10 +34,8 @@ std::shared_ptr<LoseState> OfferStateBase::screenBelow() const {
 void OfferStateBase::init() {
   ZuGameState::init();
   auto veil = Utils::CreateCenteredImageWithSize(Images::WHITE, 702, Constants::SCREEN_HEIGHT + 2);
-  veil->setPivotX(0);
-  veil->setPivotY(0);
   addChild(veil);
-  veil->setY(-(Constants::SCREEN_HEIGHT - Constants::ASSETS_HEIGHT) / 2);
+  coverStage(veil);
   veil->setColor(0x000000);
 
   setAlpha(0);

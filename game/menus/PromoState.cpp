@@ -17,14 +17,17 @@ using engine::motion::Vars;
 
 PromoState::PromoState(std::shared_ptr<TavloPromo> promo) : promo(std::move(promo)) {
   shader = Utils::CreateCenteredImageWithSize(Images::WHITE, 702, Constants::SCREEN_HEIGHT + 2);
-  shader->setPivotX(0);
-  shader->setPivotY(0);
   addChild(shader);
-  shader->setY(-(Constants::SCREEN_HEIGHT - Constants::ASSETS_HEIGHT) / 2);
+  coverStage(shader);
   shader->setColor(0x000000);
   shader->setAlpha(BACKDROP_ALPHA);
   addChild(this->promo);
   setAlpha(0);
+}
+
+void PromoState::layout() {
+  ZuGameState::layout();
+  if (promo) promo->layout();
 }
 
 void PromoState::updateLogic(double dt) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "engine/gpu/Texture.h"
 #include "game/framework/Constants.h"
@@ -317,32 +318,20 @@ void TavloPromo::onLoadImg(const std::shared_ptr<platform::display::BitmapData>&
   auto state = std::make_shared<PromoState>(self);
   banner = std::make_shared<ZuFlatButtonPromo>(mTexture, bind(&TavloPromo::onBannerTouch));
   banner->enabled = false;
-  const double fit = std::min(Constants::ASSETS_WIDTH / mTexture->width(), Constants::SCREEN_HEIGHT / mTexture->height());
-  const bool tablet = Utils::isIPad();
-  const double pictureScale = fit * (tablet ? PICTURE_SCALE_TABLET : PICTURE_SCALE_PHONE);
-  banner->setScaleX(pictureScale);
-  banner->setScaleY(pictureScale);
-  const double buttonScale = tablet ? BUTTON_SCALE_TABLET : BUTTON_SCALE_PHONE;
-  banner->setX(Constants::ASSETS_WIDTH / 2);
-  banner->setY(Constants::ASSETS_HEIGHT / 2);
   addChild(banner);
-  const double bannerWidth = banner->picWidth * banner->scaleX(), bannerHeight = banner->picHeight * banner->scaleY();
-
-  auto makeButton = [&](const std::shared_ptr<engine::textures::Texture>& texture, void (TavloPromo::*handler)(),
-                        double side) {
+  const double buttonScale = Utils::isIPad() ? BUTTON_SCALE_TABLET : BUTTON_SCALE_PHONE;
+  auto makeButton = [&](const std::shared_ptr<engine::textures::Texture>& texture, void (TavloPromo::*handler)()) {
     auto button = std::make_shared<ZuFlatButtonPromo>(texture, bind(handler));
     state->addGuiObject(button);
     button->setScaleX(buttonScale);
     button->setScaleY(buttonScale);
     button->increaceHitZone(BUTTON_HIT_ZONE);
-    const double width = button->picWidth * buttonScale, height = button->picHeight * buttonScale;
-    button->setX(banner->x() + side * (bannerWidth / 2 - width / 2 - BUTTON_INSET));
-    button->setY(banner->y() + bannerHeight / 2 - height / 2 - BUTTON_INSET);
     addChild(button);
     return button;
   };
-  buttonClose = makeButton(closeTexture, &TavloPromo::onHideTouch, -1);
-  buttonOk = makeButton(validateTexture, &TavloPromo::onOkTouch, 1);
+  buttonClose = makeButton(closeTexture, &TavloPromo::onHideTouch);
+  buttonOk = makeButton(validateTexture, &TavloPromo::onOkTouch);
+  layout();
   // Last, so a tap on a button lying over the picture reaches the button first.
   state->addGuiObject(banner);
 
@@ -352,6 +341,25 @@ void TavloPromo::onLoadImg(const std::shared_ptr<platform::display::BitmapData>&
   const double count = stats.get(bannerInfo->id).toNumber();
   stats.set(bannerInfo->id, count + 1);
   writeStore();
+}
+
+void TavloPromo::layout() {
+  if (!banner || !mTexture) return;
+  // The picture fits the stage, whatever its height now.
+  const double fit = std::min(Constants::ASSETS_WIDTH / mTexture->width(), Constants::SCREEN_HEIGHT / mTexture->height());
+  const double pictureScale = fit * (Utils::isIPad() ? PICTURE_SCALE_TABLET : PICTURE_SCALE_PHONE);
+  banner->setScaleX(pictureScale);
+  banner->setScaleY(pictureScale);
+  banner->setX(Constants::ASSETS_WIDTH / 2);
+  banner->setY(Constants::ASSETS_HEIGHT / 2);
+  const double bannerWidth = banner->picWidth * pictureScale, bannerHeight = banner->picHeight * pictureScale;
+  // Close at the picture's bottom left corner, go at its bottom right.
+  for (const auto& [button, side] : {std::pair{buttonClose, -1.0}, std::pair{buttonOk, 1.0}}) {
+    if (!button) continue;
+    const double width = button->picWidth * button->scaleX(), height = button->picHeight * button->scaleY();
+    button->setX(banner->x() + side * (bannerWidth / 2 - width / 2 - BUTTON_INSET));
+    button->setY(banner->y() + bannerHeight / 2 - height / 2 - BUTTON_INSET);
+  }
 }
 
 void TavloPromo::enableBanner() {

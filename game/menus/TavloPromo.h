@@ -94,6 +94,9 @@ class TavloPromo : public ZuContainer {
   // Builds the overlay from the decoded picture and pushes it; on any failure disposes what it built
   // and counts a failed download instead.
   void onLoadImg(const std::shared_ptr<platform::display::BitmapData>& bitmap);
+  // Fits the picture to the stage and puts the buttons on its corners; its overlay runs it at each
+  // layout pass.
+  void layout();
   void enableBanner();
   void disableButtons();
   void onBannerTouch();

@@ -27,10 +27,8 @@ PauseState::PauseState()
 void PauseState::init() {
   ZuGameState::init();
   shader = Utils::CreateCenteredImageWithSize("white", 702, Constants::SCREEN_HEIGHT + 2);
-  shader->setPivotX(0);
-  shader->setPivotY(0);
   addChild(shader);
-  shader->setY(-(Constants::SCREEN_HEIGHT - 800) / 2);
+  coverStage(shader);
   shader->setAlpha(0);
   shader->setColor(0x000000);
 

@@ -98,7 +98,6 @@ void PlayState::init() {
 
   scoreLabel = std::make_shared<ZuLabel2>("0", Fonts::POINTS, "center", 700, 2);
   scoreLabel->setX(350);
-  scoreLabel->setY(110 - (Constants::SCREEN_HEIGHT - 800) * 0.5);
 
   createClouds();
   createBirds();
@@ -133,7 +132,6 @@ void PlayState::init() {
   addGuiObject(buttonPause);
   addChild(buttonPause);
   buttonPause->setX(50);
-  buttonPause->setY(scoreLabel->y());
   buttonPause->setAlpha(0);
   buttonPause->increaceHitZone(1.5);
   buttonPause->setVisible(false);
@@ -152,6 +150,17 @@ void PlayState::init() {
     buttonTutorial->setY(40);
     buttonTutorial->increaceHitZone(1.2);
   }
+}
+
+void PlayState::layout() {
+  CurrentGameState::layout();
+  // The end-of-run screen takes the score over and places it itself.
+  if (scoreLabel && scoreLabel->parent() == this)
+    scoreLabel->setY(SCORE_TOP - (Constants::SCREEN_HEIGHT - Constants::ASSETS_HEIGHT) * 0.5);
+  if (buttonPause) buttonPause->setY(SCORE_TOP - (Constants::SCREEN_HEIGHT - Constants::ASSETS_HEIGHT) * 0.5);
+  if (auto effect = mShownNewBest.lock(); effect && effect->parent() == this && scoreLabel)
+    effect->setY(scoreLabel->y() + NEW_BEST_BELOW_SCORE);
+  if (tutorial) tutorial->layout();
 }
 
 void PlayState::reserveRunObjects() {
@@ -459,8 +468,9 @@ void PlayState::addScore() {
   const int best = GameData::getInstance().getBestScore();
   if (needShowNewBest && best != 0 && best < score) {
     needShowNewBest = false;
-    addGameObjectAtPos(mNewBest ? std::move(mNewBest) : std::make_shared<NewBestEffect>(), this, 350,
-                       scoreLabel->y() + 80);
+    auto effect = mNewBest ? std::move(mNewBest) : std::make_shared<NewBestEffect>();
+    mShownNewBest = effect;
+    addGameObjectAtPos(effect, this, 350, scoreLabel->y() + NEW_BEST_BELOW_SCORE);
   }
   scoreLabel->setText(std::to_string(score));
 }

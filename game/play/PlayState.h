@@ -38,6 +38,9 @@ class PlayState : public CurrentGameState {
   using TilePtr = std::shared_ptr<Tile>;
   // The "tap left" and "tap right" captions each keep to their half of the screen.
   static constexpr double HINT_WIDTH = 310;
+  // The score's line, in units below the top of the stage; the pause button sits beside it.
+  static constexpr double SCORE_TOP = 110;
+  static constexpr double NEW_BEST_BELOW_SCORE = 80;
 
   explicit PlayState(bool needShowTutorial = false);
   ~PlayState() override;
@@ -45,6 +48,8 @@ class PlayState : public CurrentGameState {
 
   // Set-up, track and difficulty.
   void init() override;
+  // The score and the pause button keep to the top of the stage, the tutorial's veils to its height.
+  void layout() override;
   virtual void initWay();
   virtual std::int32_t getChangeDirectionFrequency(std::int32_t score);
   virtual double getDtSpeed() const;
@@ -162,6 +167,8 @@ class PlayState : public CurrentGameState {
   ObjectPool<ZuTimer> mSlideTimers;
   // The "new best" banner, made ahead when the run can beat a best score.
   std::shared_ptr<NewBestEffect> mNewBest;
+  // The banner once shown: it hangs under the score while it plays.
+  std::weak_ptr<NewBestEffect> mShownNewBest;
   // The best-score marker of the track, made ahead when there is a best score.
   std::shared_ptr<ZuImage> mBestMarker;
   // Reused by every depth sort.

@@ -10,6 +10,7 @@
 #include "game/framework/Strings.h"
 #include "game/framework/Utils.h"
 #include "game/framework/ZuImage.h"
+#include "game/framework/ZuGameState.h"
 #include "game/framework/ZuLabel2.h"
 #include "game/framework/ZuStringManager.h"
 #include "game/play/Camera.h"
@@ -21,12 +22,8 @@ using engine::motion::Motion;
 using engine::motion::Vars;
 
 namespace {
-std::shared_ptr<ZuImage> halfVeil(double x) {
+std::shared_ptr<ZuImage> halfVeil() {
   auto veil = Utils::CreateCenteredImageWithSize("white", 350, Constants::SCREEN_HEIGHT);
-  veil->setPivotX(0);
-  veil->setPivotY(0);
-  veil->setX(x);
-  veil->setY(-(Constants::SCREEN_HEIGHT - 800) / 2);
   veil->setColor(0x000000);
   return veil;
 }
@@ -36,7 +33,7 @@ Tutorial::Tutorial(std::shared_ptr<Camera> cam) : camera(std::move(cam)) {
   camera->setAdditionalOffsetXFast(offset);
   auto& strings = ZuStringManager::getInstance();
 
-  shaderLeft = halfVeil(0);
+  shaderLeft = halfVeil();
   addChild(shaderLeft);
   shaderLeft->setAlpha(0.5);
 
@@ -62,25 +59,39 @@ Tutorial::Tutorial(std::shared_ptr<Camera> cam) : camera(std::move(cam)) {
   leftText->setVisible(false);
   leftText->setAlpha(0);
 
-  shaderRight = halfVeil(350);
+  shaderRight = halfVeil();
   addChild(shaderRight);
   shaderRight->setAlpha(0);
   shaderRight->setVisible(false);
 
   setAlpha(0);
 
-  // Dashes from 195 units below the top of the stage to past its bottom, on any stage height.
-  for (double y = 195 - (Constants::SCREEN_HEIGHT - 800) / 2; y < Constants::SCREEN_HEIGHT + 45; y += 45) {
-    auto dash = Utils::CreateCenteredImage("dotted_line");
-    dash->setX(350);
-    dash->setY(y);
-    addChild(dash);
-  }
+  dashes = std::make_shared<ZuContainer>();
+  addChild(dashes);
 
   hand = std::make_shared<HandAnim>();
   addChild(hand);
   hand->setX(595);
   hand->setY(680);
+  layout();
+}
+
+void Tutorial::layout() {
+  // Each veil reaches the middle line from its side, both from the top of the stage to its bottom.
+  ZuGameState::fitToStage(*shaderLeft, -1, 351);
+  ZuGameState::fitToStage(*shaderRight, 350, 351);
+  // Dashes from 195 units below the top of the stage to past its bottom.
+  const double top = -(Constants::SCREEN_HEIGHT - Constants::ASSETS_HEIGHT) / 2;
+  const double bottom = top + Constants::SCREEN_HEIGHT;
+  int count = 0;
+  for (double y = top + 195; y < bottom + 45; y += 45, ++count) {
+    if (count == dashes->numChildren()) dashes->addChild(Utils::CreateCenteredImage("dotted_line"));
+    auto dash = dashes->getChildAt(count);
+    dash->setX(350);
+    dash->setY(y);
+    dash->setVisible(true);
+  }
+  for (int i = count; i < dashes->numChildren(); ++i) dashes->getChildAt(i)->setVisible(false);
 }
 
 void Tutorial::onAddToList() {

@@ -25,6 +25,8 @@ class Tutorial : public ZuGameObject {
   // Fades the overlay in; it tweens itself, which needs it shared.
   void onAddToList() override;
   virtual void onChangeScore(double score);
+  // Fits the veils and the middle dashes to the stage's height; its screen runs it at each layout pass.
+  void layout();
   void onDead() override;
 
   std::shared_ptr<ZuImage> shaderLeft;
@@ -36,6 +38,7 @@ class Tutorial : public ZuGameObject {
   std::shared_ptr<Camera> camera;
   double offset = 130;
   std::shared_ptr<HandAnim> hand;
+  std::shared_ptr<ZuContainer> dashes;
 };
 
 }  // namespace game

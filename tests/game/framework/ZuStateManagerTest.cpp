@@ -10,6 +10,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/scene/Touch.h"
 #include "engine/scene/TouchEvent.h"
+#include "game/framework/Constants.h"
 #include "game/framework/FrameworkLinks.h"
 #include "game/framework/PreloaderState.h"
 #include "game/framework/ShadeInState.h"
@@ -307,10 +308,19 @@ TEST_F(ShadeTest, ScreenChangeFadesThroughWhite) {
   manager().pushState(shadeIn);
   EXPECT_EQ(log, (Log{"old:init", "old:pushTop"}));
   EXPECT_EQ(shadeIn->alpha(), 0);
-  // The cover spans the whole stage once the screen is centred.
+  // The cover spans the whole stage, and a unit past each edge, once the screen is centred; after a
+  // resize it spans the new stage.
   auto cover = shadeIn->getChildAt(0);
-  EXPECT_DOUBLE_EQ(cover->y(), -220);
-  EXPECT_DOUBLE_EQ(cover->height(), 1240);
+  EXPECT_DOUBLE_EQ(cover->y(), -221);
+  EXPECT_DOUBLE_EQ(cover->height(), 1242);
+  const double height = game::Constants::SCREEN_HEIGHT;
+  game::Constants::SCREEN_HEIGHT = 1000;
+  manager().layoutScreens();
+  EXPECT_DOUBLE_EQ(shadeIn->y(), 100);
+  EXPECT_DOUBLE_EQ(cover->y(), -101);
+  EXPECT_DOUBLE_EQ(cover->height(), 1002);
+  game::Constants::SCREEN_HEIGHT = height;
+  manager().layoutScreens();
 
   // The library's clock subtracts start times, so each moment is checked a millisecond either side.
   log.clear();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "engine/content/TextField.h"
+#include "engine/gpu/Quad.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
 #include "game/framework/Constants.h"
 #include "game/framework/GameArea.h"
@@ -21,6 +24,7 @@
 #include "game/framework/ZuButtonBase.h"
 #include "game/framework/ZuGUIObject.h"
 #include "game/framework/ZuLabel2.h"
+#include "game/framework/ZuSoundButton.h"
 #include "game/framework/ZuStateManager.h"
 #include "game/framework/ZuStringManager.h"
 #include "game/menus/CreditsState.h"
@@ -168,13 +172,18 @@ class LayoutTest : public ::testing::TestWithParam<Window> {
       return;
     }
     if (!host) SetUpTestSuite();
-    const auto area = game::GameArea::forWindow(GetParam().width, GetParam().height);
+    setWindow(GetParam());
+  }
+  // The stage's measures for a window of that size, as start-up and a resize set them.
+  static void setWindow(const Window& window) {
+    const auto area = game::GameArea::forWindow(window.width, window.height);
     const auto metrics = game::StageMetrics::forScreen(int(area.width), int(area.height));
     game::Constants::SCREEN_HEIGHT = metrics.screenHeight;
     game::Constants::H_DIFF = metrics.hDiff;
     host->host.stage()->setStageHeight(metrics.stageHeight);
-    // Pictures to look at come out in the stage's shape.
-    host->host.viewPort(Rectangle(0, 0, 360, std::round(360.0 * metrics.stageHeight / 700)));
+    // Pictures to look at come out in the stage's shape, within the host's 360 x 640 window.
+    const double width = std::min(360.0, std::floor(640.0 * 700 / metrics.stageHeight));
+    host->host.viewPort(Rectangle(0, 0, width, std::round(width * metrics.stageHeight / 700)));
   }
   void TearDown() override {
     clearGame();
@@ -356,6 +365,149 @@ TEST_P(LayoutTest, EveryTextFitsItsScreenInEveryLanguage) {
 INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest,
                          ::testing::Values(Window{"TallPhone", 540, 960}, Window{"Tablet", 768, 1024},
                                            Window{"Landscape", 1024, 768, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The screens under a resize of the window, at any moment: each screen on the stack is laid out again
+// and then stands as it does when opened at the new size. Veils and shades still cover the whole stage,
+// and the top screen's buttons lie on it and take a tap at their drawn centres.
+class LayoutResizeTest : public LayoutTest {
+ protected:
+  struct Placed {
+    std::string what;
+    Rectangle rect;
+  };
+
+  void resize(const Window& window) {
+    setWindow(window);
+    manager().layoutScreens();
+  }
+
+  std::vector<std::shared_ptr<game::ZuGameState>> screens() {
+    auto out = manager().states;
+    if (manager().promoState) out.push_back(manager().promoState);
+    return out;
+  }
+
+  // The texts and buttons of every screen on the stack and of the overlay, in drawing order.
+  std::vector<Placed> placed() {
+    std::vector<Placed> out;
+    auto* stage = host->host.stage();
+    for (const auto& screen : screens()) {
+      Shown shown;
+      walk(*screen, 1.0, stage, nullptr, shown);
+      for (const auto& text : shown.texts) out.push_back({"\"" + text.text + "\"", text.rect});
+      for (const auto& button : shown.buttons) out.push_back({"the button " + button.name, button.rect});
+    }
+    return out;
+  }
+
+  // A veil or shade: a black picture as wide as half the stage at least and higher than half of it.
+  static void findCovers(const DisplayObject& object, double alpha, const DisplayObject* stage,
+                         std::vector<Rectangle>& covers) {
+    if (!shownAt(object, alpha)) return;
+    if (auto* quad = dynamic_cast<const engine::display::Quad*>(&object)) {
+      const auto rect = quad->getBounds(stage);
+      const auto* engineStage = static_cast<const engine::display::Stage*>(stage);
+      if ((quad->color() & 0xffffff) == 0 && rect.width >= 340 && rect.height > engineStage->stageHeight() / 2.0)
+        covers.push_back(rect);
+    }
+    if (auto* container = dynamic_cast<const DisplayObjectContainer*>(&object))
+      for (int i = 0; i < container->numChildren(); ++i) findCovers(*container->getChildAt(i), alpha, stage, covers);
+  }
+
+  std::vector<std::string> coverFaults() {
+    auto* stage = host->host.stage();
+    std::vector<std::string> out;
+    for (const auto& screen : screens()) {
+      std::vector<Rectangle> covers;
+      findCovers(*screen, 1.0, stage, covers);
+      for (const auto& rect : covers)
+        if (rect.y > 0 || rect.bottom() < stage->stageHeight() || (rect.width >= 690 && (rect.x > 0 || rect.right() < 700)))
+          out.push_back(screen->className() + ": a veil " + describe(rect) + " leaves part of the stage bright");
+    }
+    return out;
+  }
+
+  // Taps each enabled button of the top screen at its drawn centre; the button's own handler is held back.
+  std::vector<std::string> buttonFaults() {
+    auto* stage = host->host.stage();
+    const double height = stage->stageHeight();
+    auto screen = manager().promoState ? manager().promoState : manager().getTopState();
+    std::vector<std::string> out;
+    for (auto& widget : std::vector(screen->gui)) {
+      auto button = std::dynamic_pointer_cast<game::ZuButtonBase>(widget);
+      if (!button || !button->enabled || !button->stage() || game::Utils::AbsAlpha(*button) < 0.5) continue;
+      bool shown = true;
+      for (const DisplayObject* o = button.get(); o; o = o->parent()) shown &= o->visible();
+      if (!shown) continue;
+      const double w = std::abs(button->picWidth), h = std::abs(button->picHeight);
+      auto rect = toStage(*button, Rectangle(-w / 2, -h / 2, w, h), stage);
+      // A list's window shows only part of it; a card scrolled out of it is not there to tap.
+      for (const DisplayObject* o = button->parent(); o; o = o->parent())
+        if (auto* sprite = dynamic_cast<const engine::display::Sprite*>(o))
+          if (auto clip = sprite->getClipRect(stage)) rect = rect.intersection(*clip);
+      if (rect.width <= 0 || rect.height <= 0) continue;
+      const std::string name = button->className() + " " + describe(rect);
+      if (rect.x < -0.5 || rect.y < -0.5 || rect.right() > 700.5 || rect.bottom() > height + 0.5)
+        out.push_back(name + " leaves the stage");
+      // A switch has its own handler.
+      int fired = 0;
+      auto* toggle = dynamic_cast<game::ZuSoundButton*>(button.get());
+      auto& handler = toggle ? toggle->func : button->callback;
+      auto kept = handler;
+      handler = [&fired] { ++fired; };
+      manager().onMouseDown(rect.x + rect.width / 2, rect.y + rect.height / 2);
+      manager().onMouseUp(rect.x + rect.width / 2, rect.y + rect.height / 2);
+      handler = kept;
+      if (toggle) toggle->calcSound();
+      if (fired != 1) out.push_back(name + " took " + std::to_string(fired) + " taps at its centre");
+    }
+    return out;
+  }
+};
+
+TEST_P(LayoutResizeTest, EveryScreenOnTheStackIsLaidOutAgainAfterAResize) {
+  const char* screens[] = {"menu",       "settings",    "credits",    "selection", "tutorial", "run",
+                           "pause",      "end of run",  "share offer", "rate offer", "promotion"};
+  const Window steps[] = {{"TallerPhone", 400, 1000}, {"Landscape", 1024, 768}, {"TallPhone", 540, 960}};
+  game::ZuStringManager::getInstance().setLanguage(game::Strings::eng());
+  for (const char* screen : screens) {
+    // After the first resize, after the second, after the third: each compared with the screen opened
+    // at that size and run as many frames.
+    for (std::size_t count = 1; count <= std::size(steps); ++count) {
+      const Window& now = steps[count - 1];
+      const std::string moment = std::string(screen) + ", resized to " + now.name + " (" + std::to_string(count) + ")";
+      setWindow(GetParam());
+      open(screen);
+      for (std::size_t i = 0; i < count; ++i) {
+        resize(steps[i]);
+        host->frame();
+      }
+      if (const char* dir = std::getenv("DRIFTON_TEST_SHOTS"))
+        host->shoot(std::string(dir) + "/resize-" + screen + "-" + std::to_string(count) + "-" + now.name + ".png");
+      const auto resized = placed();
+      for (const auto& fault : faults()) ADD_FAILURE() << moment << ": " << fault;
+      for (const auto& fault : coverFaults()) ADD_FAILURE() << moment << ": " << fault;
+      for (const auto& fault : buttonFaults()) ADD_FAILURE() << moment << ": " << fault;
+
+      setWindow(now);
+      open(screen);
+      host->frames(int(count));
+      const auto fresh = placed();
+      EXPECT_EQ(resized.size(), fresh.size()) << moment;
+      for (std::size_t i = 0; i < std::min(resized.size(), fresh.size()); ++i) {
+        const auto& a = resized[i].rect;
+        const auto& b = fresh[i].rect;
+        if (resized[i].what != fresh[i].what || std::abs(a.x - b.x) > 1 || std::abs(a.y - b.y) > 1 ||
+            std::abs(a.width - b.width) > 1 || std::abs(a.height - b.height) > 1)
+          ADD_FAILURE() << moment << ": " << resized[i].what << " at " << describe(a) << ", opened at this size "
+                        << fresh[i].what << " at " << describe(b);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LayoutResizeTest, ::testing::Values(Window{"TallPhone", 540, 960}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -25,7 +25,12 @@
 #include "game/framework/Utils.h"
 #include "game/framework/ZuButtonBase.h"
 #include "game/menus/LoseState.h"
+#include "game/play/PauseState.h"
 #include "game/play/PlayState.h"
+#include "game/play/Tutorial.h"
+#include "game/framework/ZuFlatButton.h"
+#include "game/framework/ZuImage.h"
+#include "game/framework/ZuLabel2.h"
 #include "platform/services/desktop/ServiceOverlay.h"
 #include "game/framework/Vandor.h"
 #include "game/framework/ZuGameState.h"
@@ -378,6 +383,45 @@ TEST_F(StartUpTest, InVeryTallWindowsTheSkyCoversTheWholeGame) {
     EXPECT_EQ(blackRows(*windowPicture()), 0) << "run";
     nativeStage->removeChild(vandor);
     vandor.reset();
+  }
+}
+
+TEST_F(StartUpTest, AResizeDuringTheTutorialAndThePauseLaysOutTheScreensUnderneathToo) {
+  nativeStage->setSize(540, 960);
+  vandor = game::Vandor::start(*nativeStage);
+  ASSERT_TRUE(runUntilFirstScreen());
+  auto manager = game::ZuStateManager::getInstance();
+  auto play = std::dynamic_pointer_cast<game::PlayState>(manager->getTopState());
+  ASSERT_TRUE(play && play->tutorial);
+  auto* stage = vandor->getEngine().stage();
+  auto resize = [&](int width, int height) {
+    nativeStage->setSize(width, height);
+    platform::events::NativeEvent event(platform::events::NativeEvent::RESIZE);
+    nativeStage->dispatchEvent(event);
+    frame();
+  };
+  auto coversTheStage = [&](const engine::display::DisplayObject& veil) {
+    const auto bounds = veil.getBounds(stage);
+    return bounds.y <= 0 && bounds.bottom() >= stage->stageHeight();
+  };
+  std::shared_ptr<game::PauseState> pause;
+  // The pause comes up at the third window, the one the run started in.
+  for (auto [width, height] : {std::pair{400, 1000}, {1024, 768}, {540, 960}, {400, 1000}, {1024, 768}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + (pause ? ", paused" : ""));
+    resize(width, height);
+    // Both halves of the tutorial's veil, from the top of the stage to its bottom.
+    EXPECT_TRUE(coversTheStage(*play->tutorial->shaderLeft));
+    EXPECT_TRUE(coversTheStage(*play->tutorial->shaderRight));
+    // The score and the pause button keep their place under the top of the stage.
+    EXPECT_NEAR(play->y() + play->scoreLabel->y(), game::PlayState::SCORE_TOP, 0.5);
+    EXPECT_NEAR(play->y() + play->buttonPause->y(), game::PlayState::SCORE_TOP, 0.5);
+    if (pause) {
+      EXPECT_TRUE(coversTheStage(*pause->shader));
+    } else if (width == 540) {
+      pause = std::make_shared<game::PauseState>();
+      manager->pushState(pause);
+      for (int i = 0; i < 30; ++i) frame();
+    }
   }
 }
 
