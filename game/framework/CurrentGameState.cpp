@@ -23,11 +23,23 @@ void CurrentGameState::createBack(int backId) {
     auto star = Utils::CreateCenteredImage(Images::SKY_STAR);
     addChild(star);
     star->setX(Utils::RandomRange(0, Constants::ASSETS_WIDTH));
-    star->setY(Utils::RandomRange(0, Constants::SCREEN_HEIGHT) - Constants::H_DIFF);
+    const double y = Utils::RandomRange(0, Constants::SCREEN_HEIGHT);
+    star->setY(y - Constants::H_DIFF);
     const double scale = Utils::RandomRange(0.3, 1);
     star->setScaleX(scale);
     star->setScaleY(scale);
+    stars.push_back({star, Constants::SCREEN_HEIGHT > 0 ? y / Constants::SCREEN_HEIGHT : 0});
   }
+  starsHeight = Constants::SCREEN_HEIGHT;
+}
+
+void CurrentGameState::layout() {
+  ZuGameState::layout();
+  fitBack();
+  // Only a new stage height moves them, so a screen laid out at the size it was made at keeps its sky.
+  if (starsHeight == Constants::SCREEN_HEIGHT) return;
+  starsHeight = Constants::SCREEN_HEIGHT;
+  for (const auto& star : stars) star.image->setY(star.share * Constants::SCREEN_HEIGHT - Constants::H_DIFF);
 }
 
 void CurrentGameState::fitBack() {

@@ -415,6 +415,10 @@ TEST_F(StartUpTest, AResizeDuringTheTutorialAndThePauseLaysOutTheScreensUndernea
     // The score and the pause button keep their place under the top of the stage.
     EXPECT_NEAR(play->y() + play->scoreLabel->y(), game::PlayState::SCORE_TOP, 0.5);
     EXPECT_NEAR(play->y() + play->buttonPause->y(), game::PlayState::SCORE_TOP, 0.5);
+    // The sky reaches the top and the bottom of the window (the side bars of a wide one are black).
+    if (width < height) {
+      EXPECT_EQ(blackRows(*windowPicture()), 0) << "sky";
+    }
     if (pause) {
       EXPECT_TRUE(coversTheStage(*pause->shader));
     } else if (width == 540) {
