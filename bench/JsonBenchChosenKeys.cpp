@@ -14,7 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "bench/support/Statistics.h"
+#include "bench/support/Timing.h"
 #include "game/framework/GameData.h"
 #include "platform/Json.h"
 #include "platform/services/testing/RecordingServices.h"
@@ -22,9 +22,10 @@
 
 namespace {
 
+using bench::msSince;
+using bench::Timing;
+using bench::timed;
 using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
 int envOr(const char* name, int fallback) {
   const char* value = std::getenv(name);
@@ -90,20 +91,6 @@ std::string profile(const std::vector<std::string>& keys) {
     text += "\":0";
   }
   return text + "}";
-}
-
-struct Timing {
-  double first = 0, median = 0;
-};
-
-Timing timed(int runs, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
-    work();
-    times.push_back(msSince(start));
-  }
-  return {times.front(), bench::median(times)};
 }
 
 void report(const char* what, const Timing& t, int runs) {
