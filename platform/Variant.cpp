@@ -9,7 +9,6 @@
 #include <cstring>
 #include <random>
 #include <string_view>
-#include <utility>
 
 namespace platform {
 
@@ -79,17 +78,11 @@ VariantMap::VariantMap(std::initializer_list<Entry> entries) {
   for (const auto& e : entries) set(e.first, e.second);
 }
 
-VariantMap::VariantMap(VariantMap&& o) noexcept { *this = std::move(o); }
+VariantMap::VariantMap(const VariantMap& o)
+    : mEntries(o.mEntries), mIndex(o.mIndex), mRemoved(o.mRemoved ? std::make_unique<Removals>(*o.mRemoved) : nullptr) {}
 
-VariantMap& VariantMap::operator=(VariantMap&& o) noexcept {
-  if (this == &o) return *this;
-  mEntries = std::move(o.mEntries);
-  mIndex = std::move(o.mIndex);
-  mRemoved = std::move(o.mRemoved);
-  mRemovedCount = std::exchange(o.mRemovedCount, 0);
-  o.mEntries.clear();
-  o.mIndex.clear();
-  o.mRemoved.clear();
+VariantMap& VariantMap::operator=(const VariantMap& o) {
+  if (this != &o) *this = VariantMap(o);
   return *this;
 }
 
@@ -114,16 +107,15 @@ std::size_t VariantMap::find(std::string_view key) const {
 }
 
 void VariantMap::dropRemovedEntries() {
-  if (mRemovedCount == 0) return;
+  if (!mRemoved) return;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < mEntries.size(); ++i)
-    if (!mRemoved[i]) {
+    if (!mRemoved->marks[i]) {
       if (kept != i) mEntries[kept] = std::move(mEntries[i]);
       ++kept;
     }
   mEntries.erase(mEntries.begin() + std::ptrdiff_t(kept), mEntries.end());
-  mRemoved.clear();
-  mRemovedCount = 0;
+  mRemoved.reset();
 }
 
 void VariantMap::rebuildIndex() {
@@ -151,7 +143,7 @@ Variant& VariantMap::operator[](std::string_view key) {
   const std::size_t at = find(key);
   if (at != NOT_FOUND) return mEntries[at].second;
   mEntries.emplace_back(std::string(key), Variant());
-  if (mRemovedCount != 0) mRemoved.push_back(false);
+  if (mRemoved) mRemoved->marks.push_back(false);
   // Removed entries keep their slots until the next rebuild, so they count towards the half.
   if (mIndex.empty() ? mEntries.size() >= INDEXED_FROM : mEntries.size() * 2 > mIndex.size())
     rebuildIndex();
@@ -173,12 +165,15 @@ bool VariantMap::remove(std::string_view key) {
   if (mIndex[slot] == 0) return false;
   const std::size_t at = mIndex[slot] - 1;
   mIndex[slot] = REMOVED;
-  if (mRemovedCount == 0) mRemoved.assign(mEntries.size(), false);
-  mRemoved[at] = true;
-  ++mRemovedCount;
+  if (!mRemoved) {
+    mRemoved = std::make_unique<Removals>();
+    mRemoved->marks.assign(mEntries.size(), false);
+  }
+  mRemoved->marks[at] = true;
+  ++mRemoved->count;
   // The value goes now; the place waits for the others.
   mEntries[at] = Entry();
-  if (mRemovedCount * 2 >= mEntries.size()) rebuildIndex();
+  if (mRemoved->count * 2 >= mEntries.size()) rebuildIndex();
   return true;
 }
 

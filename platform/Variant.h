@@ -33,11 +33,10 @@ class VariantMap {
 
   VariantMap() = default;
   VariantMap(std::initializer_list<Entry> entries);
-  VariantMap(const VariantMap&) = default;
-  VariantMap& operator=(const VariantMap&) = default;
-  // A moved-from map is empty, its count of removed entries included.
-  VariantMap(VariantMap&& o) noexcept;
-  VariantMap& operator=(VariantMap&& o) noexcept;
+  VariantMap(const VariantMap& o);
+  VariantMap& operator=(const VariantMap& o);
+  VariantMap(VariantMap&&) noexcept = default;
+  VariantMap& operator=(VariantMap&&) = default;
 
   bool has(std::string_view key) const;
   // The value, or undefined when absent.
@@ -74,10 +73,15 @@ class VariantMap {
   // Open addressing over a power-of-two table, at most half full: a slot holds an entry's position
   // plus one, 0 when empty. Empty while the map is small.
   std::vector<std::uint32_t> mIndex;
-  // An indexed map's removed entries stay in place, marked here, so a removal moves no other entry;
-  // they are dropped together once they make up half the entries. Empty while none is marked.
-  std::vector<bool> mRemoved;
-  std::size_t mRemovedCount = 0;
+  // An indexed map's removed entries stay in place, marked, so a removal moves no other entry; they
+  // are dropped together once they make up half the entries. Null while none is marked: a map that
+  // never loses a key pays one pointer for it.
+  struct Removals {
+    std::vector<bool> marks;
+    std::size_t count = 0;
+  };
+  bool isRemoved(std::size_t at) const { return mRemoved && mRemoved->marks[at]; }
+  std::unique_ptr<Removals> mRemoved;
 };
 
 // A dynamic value of the original language: undefined, null, boolean, number, string, array, object,
@@ -174,7 +178,7 @@ class VariantMap::const_iterator {
   }
   const_iterator& operator--() {
     do --mAt;
-    while (mMap->mRemovedCount != 0 && mMap->mRemoved[mAt]);
+    while (mMap->isRemoved(mAt));
     return *this;
   }
   const_iterator operator--(int) {
@@ -185,7 +189,7 @@ class VariantMap::const_iterator {
   // `n` entries on: one step while no entry is removed, else entry by entry.
   const_iterator operator+(difference_type n) const {
     const_iterator moved = *this;
-    if (mMap->mRemovedCount == 0) moved.mAt += std::size_t(n);
+    if (!mMap->mRemoved) moved.mAt += std::size_t(n);
     else
       for (; n > 0; --n) ++moved;
     return moved;
@@ -197,15 +201,14 @@ class VariantMap::const_iterator {
   friend class VariantMap;
   const_iterator(const VariantMap* map, std::size_t at) : mMap(map), mAt(at) { skipRemoved(); }
   void skipRemoved() {
-    if (mMap->mRemovedCount == 0) return;
-    while (mAt < mMap->mEntries.size() && mMap->mRemoved[mAt]) ++mAt;
+    while (mAt < mMap->mEntries.size() && mMap->isRemoved(mAt)) ++mAt;
   }
 
   const VariantMap* mMap = nullptr;
   std::size_t mAt = 0;
 };
 
-inline std::size_t VariantMap::size() const { return mEntries.size() - mRemovedCount; }
+inline std::size_t VariantMap::size() const { return mEntries.size() - (mRemoved ? mRemoved->count : 0); }
 inline bool VariantMap::empty() const { return size() == 0; }
 inline VariantMap::const_iterator VariantMap::begin() const { return const_iterator(this, 0); }
 inline VariantMap::const_iterator VariantMap::end() const { return const_iterator(this, mEntries.size()); }

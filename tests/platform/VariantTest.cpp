@@ -260,4 +260,8 @@ TEST(VariantMap, AMovedFromMapIsEmpty) {
   map.set("again", 1);
   EXPECT_EQ(map.size(), 1u);
   EXPECT_EQ(map.begin()->first, "again");
+  map = std::move(moved);
+  EXPECT_EQ(map.size(), 39u);
+  EXPECT_TRUE(moved.empty());  // NOLINT(bugprone-use-after-move)
+  EXPECT_FALSE(map.has("k3"));
 }
