@@ -14,8 +14,6 @@ namespace platform {
 
 namespace {
 
-// SipHash-1-3 over the key's bytes: a keyed hash, so without the key nobody can tell which keys
-// share a slot.
 struct HashKey {
   std::uint64_t k0, k1;
 };
@@ -49,6 +47,8 @@ struct SipState {
   }
 };
 
+// SipHash-1-3 over the key's bytes: a keyed hash, so without the process's key nobody can tell which
+// keys share a slot.
 std::uint64_t keyedHash(std::string_view bytes) {
   static const HashKey key = drawHashKey();
   SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull, key.k0 ^ 0x6c7967656e657261ull,
