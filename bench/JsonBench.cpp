@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +17,7 @@
 #include <sys/resource.h>
 
 #include "bench/support/Statistics.h"
+#include "bench/support/Timing.h"
 #include "engine/animation/Ticker.h"
 #include "game/framework/Constants.h"
 #include "game/framework/FrameworkLinks.h"
@@ -37,6 +37,9 @@
 
 namespace {
 
+using bench::msSince;
+using bench::Timing;
+using bench::timed;
 using Clock = std::chrono::steady_clock;
 
 long minorFaults() {
@@ -44,8 +47,6 @@ long minorFaults() {
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_minflt;
 }
-
-double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
 // The shortest distinct keys first, as a generator bent on many keys per byte would write them.
 std::string shortKey(int i) {
@@ -72,21 +73,6 @@ std::string profile(int keys) {
       R"("gamesPlayed":61,"soundEnabled":true,"musicEnabled":false,"needShowRateMe":false)";
   for (int i = 0; i < keys; ++i) text += ",\"k" + std::to_string(i) + "\":" + std::to_string(i);
   return text + "}";
-}
-
-// The first of `runs` timings of `work` (the process's first: its memory still to be mapped, as at
-// start-up) and the median of them all, in milliseconds.
-struct Timing {
-  double first = 0, median = 0;
-};
-Timing timed(int runs, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
-    work();
-    times.push_back(msSince(start));
-  }
-  return {times.front(), bench::median(times)};
 }
 
 // JSON_BENCH_RUNS=1 for a build whose parsing takes seconds.

@@ -1,23 +1,98 @@
 #include "platform/Variant.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <random>
 #include <string_view>
 
 namespace platform {
+
+namespace {
+
+struct HashKey {
+  std::uint64_t k0, k1;
+};
+
+HashKey drawHashKey() {
+  try {
+    std::random_device random;
+    auto word = [&random] { return (std::uint64_t(random()) << 32) ^ random(); };
+    return {word(), word()};
+  } catch (const std::exception&) {
+    // No entropy source: the clock and where this process was loaded still differ between runs.
+    const auto now = std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    return {now ^ std::uint64_t(reinterpret_cast<std::uintptr_t>(&drawHashKey)), now * 0x9E3779B97F4A7C15ull};
+  }
+}
+
+std::uint64_t rotl(std::uint64_t x, int bits) { return (x << bits) | (x >> (64 - bits)); }
+
+struct SipState {
+  std::uint64_t v0, v1, v2, v3;
+  void round() {
+    v0 += v1, v1 = rotl(v1, 13), v1 ^= v0, v0 = rotl(v0, 32);
+    v2 += v3, v3 = rotl(v3, 16), v3 ^= v2;
+    v0 += v3, v3 = rotl(v3, 21), v3 ^= v0;
+    v2 += v1, v1 = rotl(v1, 17), v1 ^= v2, v2 = rotl(v2, 32);
+  }
+  void absorb(std::uint64_t m) {
+    v3 ^= m;
+    round();
+    v0 ^= m;
+  }
+};
+
+// SipHash-1-3 over the key's bytes: a keyed hash, so without the process's key nobody can tell which
+// keys share a slot.
+std::uint64_t keyedHash(std::string_view bytes) {
+  static const HashKey key = drawHashKey();
+  SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull, key.k0 ^ 0x6c7967656e657261ull,
+             key.k1 ^ 0x7465646279746573ull};
+  const std::size_t whole = bytes.size() & ~std::size_t(7);
+  for (std::size_t i = 0; i < whole; i += 8) {
+    std::uint64_t m;
+    std::memcpy(&m, bytes.data() + i, 8);
+    s.absorb(m);
+  }
+  std::uint64_t last = std::uint64_t(bytes.size()) << 56;
+  for (std::size_t i = whole; i < bytes.size(); ++i)
+    last |= std::uint64_t(static_cast<unsigned char>(bytes[i])) << (8 * (i - whole));
+  s.absorb(last);
+  s.v2 ^= 0xff;
+  s.round();
+  s.round();
+  s.round();
+  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+}
+
+thread_local std::size_t tReindexed = 0;
+
+}  // namespace
 
 VariantMap::VariantMap(std::initializer_list<Entry> entries) {
   for (const auto& e : entries) set(e.first, e.second);
 }
 
+VariantMap::VariantMap(const VariantMap& o)
+    : mEntries(o.mEntries), mIndex(o.mIndex), mRemoved(o.mRemoved ? std::make_unique<Removals>(*o.mRemoved) : nullptr) {}
+
+VariantMap& VariantMap::operator=(const VariantMap& o) {
+  if (this != &o) *this = VariantMap(o);
+  return *this;
+}
+
+std::size_t VariantMap::homeSlot(std::string_view key) const { return std::size_t(keyedHash(key)) & (mIndex.size() - 1); }
+
 std::size_t VariantMap::slotOf(std::string_view key) const {
   const std::size_t mask = mIndex.size() - 1;
-  std::size_t slot = std::hash<std::string_view>{}(key) & mask;
-  while (mIndex[slot] != 0 && mEntries[mIndex[slot] - 1].first != key) slot = (slot + 1) & mask;
+  std::size_t slot = homeSlot(key);
+  while (mIndex[slot] != 0 && (mIndex[slot] == REMOVED || mEntries[mIndex[slot] - 1].first != key))
+    slot = (slot + 1) & mask;
   return slot;
 }
 
@@ -31,14 +106,30 @@ std::size_t VariantMap::find(std::string_view key) const {
   return at == 0 ? NOT_FOUND : at - 1;
 }
 
+void VariantMap::dropRemovedEntries() {
+  if (!mRemoved) return;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < mEntries.size(); ++i)
+    if (!mRemoved->marks[i]) {
+      if (kept != i) mEntries[kept] = std::move(mEntries[i]);
+      ++kept;
+    }
+  mEntries.erase(mEntries.begin() + std::ptrdiff_t(kept), mEntries.end());
+  mRemoved.reset();
+}
+
 void VariantMap::rebuildIndex() {
+  dropRemovedEntries();
   mIndex.clear();
   if (mEntries.size() < INDEXED_FROM) return;
   std::size_t capacity = 64;
   while (capacity < mEntries.size() * 2) capacity *= 2;
   mIndex.assign(capacity, 0);
   for (std::size_t i = 0; i < mEntries.size(); ++i) mIndex[slotOf(mEntries[i].first)] = std::uint32_t(i + 1);
+  tReindexed += mEntries.size();
 }
+
+std::size_t VariantMap::reindexedEntries() { return tReindexed; }
 
 bool VariantMap::has(std::string_view key) const { return find(key) != NOT_FOUND; }
 
@@ -52,6 +143,8 @@ Variant& VariantMap::operator[](std::string_view key) {
   const std::size_t at = find(key);
   if (at != NOT_FOUND) return mEntries[at].second;
   mEntries.emplace_back(std::string(key), Variant());
+  if (mRemoved) mRemoved->marks.push_back(false);
+  // Removed entries keep their slots until the next rebuild, so they count towards the half.
   if (mIndex.empty() ? mEntries.size() >= INDEXED_FROM : mEntries.size() * 2 > mIndex.size())
     rebuildIndex();
   else if (!mIndex.empty())
@@ -62,15 +155,40 @@ Variant& VariantMap::operator[](std::string_view key) {
 void VariantMap::set(std::string_view key, Variant value) { (*this)[key] = std::move(value); }
 
 bool VariantMap::remove(std::string_view key) {
-  const std::size_t at = find(key);
-  if (at == NOT_FOUND) return false;
-  mEntries.erase(mEntries.begin() + std::ptrdiff_t(at));
-  // The later entries moved down one place: their positions in the index are stale.
-  if (!mIndex.empty()) rebuildIndex();
+  if (mIndex.empty()) {
+    const std::size_t at = find(key);
+    if (at == NOT_FOUND) return false;
+    mEntries.erase(mEntries.begin() + std::ptrdiff_t(at));
+    return true;
+  }
+  const std::size_t slot = slotOf(key);
+  if (mIndex[slot] == 0) return false;
+  const std::size_t at = mIndex[slot] - 1;
+  mIndex[slot] = REMOVED;
+  if (!mRemoved) {
+    mRemoved = std::make_unique<Removals>();
+    mRemoved->marks.assign(mEntries.size(), false);
+  }
+  mRemoved->marks[at] = true;
+  ++mRemoved->count;
+  // The value goes now; the place waits for the others.
+  mEntries[at] = Entry();
+  if (mRemoved->count * 2 >= mEntries.size()) rebuildIndex();
   return true;
 }
 
 void VariantMap::reserve(std::size_t n) { mEntries.reserve(n); }
+
+std::size_t VariantMap::longestProbe() const {
+  const std::size_t mask = mIndex.size() - 1;
+  std::size_t longest = 0;
+  for (std::size_t slot = 0; slot < mIndex.size(); ++slot) {
+    if (mIndex[slot] == 0 || mIndex[slot] == REMOVED) continue;
+    const std::size_t visited = ((slot - homeSlot(mEntries[mIndex[slot] - 1].first)) & mask) + 1;
+    longest = std::max(longest, visited);
+  }
+  return longest;
+}
 
 double Variant::toNumber() const {
   switch (mType) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,15 +21,22 @@ using VariantFunction = Function<Variant(const VariantArray&)>;
 // String-keyed map that keeps insertion order, as the original's dynamic objects enumerate. The entries
 // take their memory from the block pool: tweens make a small map each (their variables object). A small
 // map is searched in order; past INDEXED_FROM entries a hash index of entry positions sits beside the
-// entries, so a parsed document of many keys builds and looks up in constant time per key.
+// entries, so a parsed document of many keys builds and looks up in constant time per key. The index
+// hashes with a key drawn at random for each process, so keys chosen in advance cannot crowd one part
+// of it; the order of the entries never depends on that key.
 class VariantMap {
  public:
   using Entry = std::pair<std::string, Variant>;
   using Entries = std::vector<Entry, BlockAllocator<Entry>>;
+  class const_iterator;
   static constexpr std::size_t INDEXED_FROM = 16;
 
   VariantMap() = default;
   VariantMap(std::initializer_list<Entry> entries);
+  VariantMap(const VariantMap& o);
+  VariantMap& operator=(const VariantMap& o);
+  VariantMap(VariantMap&&) noexcept = default;
+  VariantMap& operator=(VariantMap&&) = default;
 
   bool has(std::string_view key) const;
   // The value, or undefined when absent.
@@ -40,20 +48,40 @@ class VariantMap {
   std::size_t size() const;
   bool empty() const;
   void reserve(std::size_t n);
-  Entries::const_iterator begin() const;
-  Entries::const_iterator end() const;
+  const_iterator begin() const;
+  const_iterator end() const;
+
+  // The most index slots a lookup of a present key visits (0 while there is no index): how well the
+  // keys spread over the index.
+  std::size_t longestProbe() const;
+  // Entries this thread has placed in indexes while building them whole: the work that grows with a
+  // map's size rather than with the change made.
+  static std::size_t reindexedEntries();
 
  private:
   static constexpr std::size_t NOT_FOUND = ~std::size_t(0);
+  // An index slot whose entry was removed: lookups walk past it.
+  static constexpr std::uint32_t REMOVED = ~std::uint32_t(0);
   std::size_t find(std::string_view key) const;
   // Slot of `key` in the index: the one holding it, else the empty one where it would go.
   std::size_t slotOf(std::string_view key) const;
+  std::size_t homeSlot(std::string_view key) const;
   void rebuildIndex();
+  void dropRemovedEntries();
 
   Entries mEntries;
   // Open addressing over a power-of-two table, at most half full: a slot holds an entry's position
   // plus one, 0 when empty. Empty while the map is small.
   std::vector<std::uint32_t> mIndex;
+  // An indexed map's removed entries stay in place, marked, so a removal moves no other entry; they
+  // are dropped together once they make up half the entries. Null while none is marked: a map that
+  // never loses a key pays one pointer for it.
+  struct Removals {
+    std::vector<bool> marks;
+    std::size_t count = 0;
+  };
+  bool isRemoved(std::size_t at) const { return mRemoved && mRemoved->marks[at]; }
+  std::unique_ptr<Removals> mRemoved;
 };
 
 // A dynamic value of the original language: undefined, null, boolean, number, string, array, object,
@@ -126,10 +154,64 @@ class Variant {
   std::shared_ptr<Object> mReference;
 };
 
-inline std::size_t VariantMap::size() const { return mEntries.size(); }
-inline bool VariantMap::empty() const { return mEntries.empty(); }
-inline VariantMap::Entries::const_iterator VariantMap::begin() const { return mEntries.begin(); }
-inline VariantMap::Entries::const_iterator VariantMap::end() const { return mEntries.end(); }
+// Walks the entries in order, stepping over removed ones.
+class VariantMap::const_iterator {
+ public:
+  using iterator_category = std::bidirectional_iterator_tag;
+  using value_type = Entry;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const Entry*;
+  using reference = const Entry&;
+
+  const_iterator() = default;
+  reference operator*() const { return mMap->mEntries[mAt]; }
+  pointer operator->() const { return &mMap->mEntries[mAt]; }
+  const_iterator& operator++() {
+    ++mAt;
+    skipRemoved();
+    return *this;
+  }
+  const_iterator operator++(int) {
+    const_iterator before = *this;
+    ++*this;
+    return before;
+  }
+  const_iterator& operator--() {
+    do --mAt;
+    while (mMap->isRemoved(mAt));
+    return *this;
+  }
+  const_iterator operator--(int) {
+    const_iterator before = *this;
+    --*this;
+    return before;
+  }
+  // `n` entries on: one step while no entry is removed, else entry by entry.
+  const_iterator operator+(difference_type n) const {
+    const_iterator moved = *this;
+    if (!mMap->mRemoved) moved.mAt += std::size_t(n);
+    else
+      for (; n > 0; --n) ++moved;
+    return moved;
+  }
+  bool operator==(const const_iterator& o) const { return mAt == o.mAt && mMap == o.mMap; }
+  bool operator!=(const const_iterator& o) const { return !(*this == o); }
+
+ private:
+  friend class VariantMap;
+  const_iterator(const VariantMap* map, std::size_t at) : mMap(map), mAt(at) { skipRemoved(); }
+  void skipRemoved() {
+    while (mAt < mMap->mEntries.size() && mMap->isRemoved(mAt)) ++mAt;
+  }
+
+  const VariantMap* mMap = nullptr;
+  std::size_t mAt = 0;
+};
+
+inline std::size_t VariantMap::size() const { return mEntries.size() - (mRemoved ? mRemoved->count : 0); }
+inline bool VariantMap::empty() const { return size() == 0; }
+inline VariantMap::const_iterator VariantMap::begin() const { return const_iterator(this, 0); }
+inline VariantMap::const_iterator VariantMap::end() const { return const_iterator(this, mEntries.size()); }
 
 // Number to string as the original prints numbers: "1", "0.5", "1e+21", "NaN", "-Infinity".
 std::string numberToString(double n);

@@ -9,6 +9,7 @@
 #include "game/framework/ZuSoundManager.h"
 #include "game/services/AchievementsManager.h"
 #include "platform/Log.h"
+#include "platform/services/Services.h"
 #include "platform/services/SharedObject.h"
 
 namespace game {
@@ -68,12 +69,22 @@ GameData::GameData()
           {"coffe", 1.5, 200, {"coffe"}},            {"kid", 1.35, 600, {"kid"}},
       } {}
 
+platform::services::SharedObject& GameData::profileStore() {
+  const std::filesystem::path& folder = platform::services::Services::instance().dataFolder();
+  if (!store || storeFolder != folder) {
+    store = platform::services::SharedObject::getLocal(SHARED_OBJECT_NAME, "/");
+    storeFolder = folder;
+  }
+  return *store;
+}
+
 void GameData::load() {
   try {
-    auto store = platform::services::SharedObject::getLocal(SHARED_OBJECT_NAME, "/");
+    // The file as it is now, not an earlier reading of it.
+    store.reset();
+    const platform::VariantMap& data = profileStore().data();
     // Empty, without printing the whole store to measure it.
-    if (store->data().empty()) return;
-    const platform::VariantMap& data = store->data();
+    if (data.empty()) return;
     bestScore = storedCount(data, "bestScore");
     gold = storedCount(data, "gold");
 
@@ -96,7 +107,6 @@ void GameData::load() {
     ZuSoundManager::getInstance().setSoundEnabled(data.get("soundEnabled").toBoolean());
     ZuSoundManager::getInstance().setMusicEnabled(data.get("musicEnabled").toBoolean());
     needShowRateMe = data.get("needShowRateMe").toBoolean();
-    store->close();
   } catch (const std::exception& e) {
     platform::trace(std::string("[Drifton] profile not loaded: ") + e.what());
   }
@@ -104,8 +114,8 @@ void GameData::load() {
 
 void GameData::save() {
   try {
-    auto store = platform::services::SharedObject::getLocal(SHARED_OBJECT_NAME, "/");
-    platform::VariantMap& data = store->data();
+    platform::services::SharedObject& opened = profileStore();
+    platform::VariantMap& data = opened.data();
     platform::VariantArray unlocked;
     for (int id : availableCharacters) unlocked.push_back(platform::Variant(id));
     // Taken out and put back, so the file lists the keys in this order whatever it held before.
@@ -122,8 +132,7 @@ void GameData::save() {
     write("soundEnabled", ZuSoundManager::getInstance().isSoundEnabled());
     write("musicEnabled", ZuSoundManager::getInstance().isMusicEnabled());
     write("needShowRateMe", needShowRateMe);
-    store->flush(0);
-    store->close();
+    opened.flush(0);
   } catch (const std::exception& e) {
     platform::trace(std::string("[Drifton] profile not saved: ") + e.what());
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -6,12 +7,17 @@
 #include "game/framework/CharDef.h"
 #include "game/framework/Constants.h"
 
+namespace platform::services {
+class SharedObject;
+}
+
 namespace game {
 
 // The player's profile (best score, gold, selected and unlocked characters, score total, runs played,
 // the rate-prompt flag) and the table of the 36 characters. The profile is kept, with the sound
 // manager's two switches, in the local store "loqzj_ichlll"; whatever that store holds is brought into
-// range on load, so a damaged or edited profile cannot break a run.
+// range on load, so a damaged or edited profile cannot break a run. The store a load opened is kept, so a
+// save writes what it already holds rather than reading the file again.
 class GameData {
  public:
   static constexpr int CHARACTERS_COUNT = Constants::CHARACTERS_COUNT;
@@ -53,6 +59,9 @@ class GameData {
   bool getNeedShowRateMe() const { return needShowRateMe; }
 
  private:
+  // The store opened by the last load or save, opened anew when there is none or the data folder changed.
+  platform::services::SharedObject& profileStore();
+
   int bestScore = 0;
   int gold = 0;
   int currentCharacterID = 0;
@@ -61,6 +70,8 @@ class GameData {
   int gamesPlayed = 0;
   bool needShowRateMe = true;
   std::vector<CharDef> characters;
+  std::shared_ptr<platform::services::SharedObject> store;
+  std::filesystem::path storeFolder;
 };
 
 }  // namespace game

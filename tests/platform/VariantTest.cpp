@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/BlockPool.h"
 #include "platform/Number.h"
@@ -152,4 +158,110 @@ TEST(VariantMap, KeepsOrderAndFindsEveryKeyAcrossTheIndexedSize) {
     EXPECT_EQ(copy.get("k1").toNumber(), 1);
     EXPECT_EQ(copy.get("extra").toNumber(), 1);
   }
+}
+
+namespace {
+
+// Six-letter keys whose fixed, unseeded std::hash falls on slot 0 of a table of `slots` slots, and so
+// of every smaller one: what someone who wants lookups to crawl searches for, once, offline.
+std::vector<std::string> keysOnSlotZero(std::size_t count, std::size_t slots) {
+  std::vector<std::string> keys;
+  std::string key = "aaaaaa";
+  for (std::uint64_t n = 0; keys.size() < count; ++n) {
+    std::uint64_t digits = n;
+    for (char& c : key) c = char('a' + digits % 26), digits /= 26;
+    if ((std::hash<std::string_view>{}(key) & (slots - 1)) == 0) keys.push_back(key);
+  }
+  return keys;
+}
+
+}  // namespace
+
+TEST(VariantMap, KeysChosenAgainstAFixedHashStillSpreadOverTheIndex) {
+  constexpr std::size_t kKeys = 2000;  // an index of 4096 slots
+  const std::vector<std::string> keys = keysOnSlotZero(kKeys, 4096);
+  platform::VariantMap map;
+  for (const std::string& key : keys) map.set(key, 1);
+  ASSERT_EQ(map.size(), kKeys);
+  // With the fixed hash all of them share one run and the last walks 2000 slots; random keys give
+  // about 15 (and under 50 in thousands of trials).
+  EXPECT_LT(map.longestProbe(), 100u);
+  for (const std::string& key : keys) ASSERT_TRUE(map.has(key)) << key;
+  EXPECT_EQ(platform::VariantMap().longestProbe(), 0u);
+}
+
+TEST(VariantMap, RemovingManyKeysCostsWorkInProportionToTheMapNotTimesIt) {
+  constexpr int kKeys = 20000;
+  platform::VariantMap map;
+  for (int i = 0; i < kKeys; ++i) map.set("k" + std::to_string(i), i);
+  const std::size_t before = platform::VariantMap::reindexedEntries();
+  for (int i = 0; i < kKeys; i += 2) ASSERT_TRUE(map.remove("k" + std::to_string(i)));
+  // An index rebuilt on each removal would place 150 million entries here.
+  EXPECT_LE(platform::VariantMap::reindexedEntries() - before, std::size_t(kKeys));
+  ASSERT_EQ(map.size(), std::size_t(kKeys / 2));
+  int expected = 1;
+  for (const auto& [key, value] : map) {
+    ASSERT_EQ(key, "k" + std::to_string(expected));
+    ASSERT_EQ(value.toNumber(), expected);
+    expected += 2;
+  }
+  EXPECT_FALSE(map.has("k0"));
+  EXPECT_TRUE(map.has("k19999"));
+
+  for (int i = 1; i < kKeys; i += 2) ASSERT_TRUE(map.remove("k" + std::to_string(i)));
+  EXPECT_LE(platform::VariantMap::reindexedEntries() - before, std::size_t(2 * kKeys));
+  EXPECT_TRUE(map.empty());
+  EXPECT_EQ(map.begin(), map.end());
+}
+
+// Sets, removals and lookups in a random mix, across the indexed size both ways, against a plain list
+// of entries: removed entries never show, a key set again goes last, one set over keeps its place.
+TEST(VariantMap, MixedSetsAndRemovalsMatchAPlainListOfEntries) {
+  std::mt19937 random(7);
+  platform::VariantMap map;
+  std::vector<std::pair<std::string, int>> model;
+  auto inModel = [&model](const std::string& key) {
+    return std::find_if(model.begin(), model.end(), [&key](const auto& e) { return e.first == key; });
+  };
+  for (int step = 0; step < 20000; ++step) {
+    // A key space that grows and shrinks, so the map crosses the indexed size many times.
+    const int span = 8 + (step / 500 % 2 == 0 ? 200 : 12);
+    const std::string key = "k" + std::to_string(random() % unsigned(span));
+    if (random() % 3 == 0) {
+      const auto at = inModel(key);
+      ASSERT_EQ(map.remove(key), at != model.end()) << step;
+      if (at != model.end()) model.erase(at);
+    } else {
+      map.set(key, step);
+      const auto at = inModel(key);
+      if (at == model.end()) model.emplace_back(key, step);
+      else at->second = step;
+    }
+    ASSERT_EQ(map.size(), model.size()) << step;
+    ASSERT_EQ(map.get(key).isUndefined(), inModel(key) == model.end()) << step;
+    if (step % 97 == 0) {
+      std::vector<std::pair<std::string, int>> seen;
+      for (const auto& [k, v] : map) seen.emplace_back(k, int(v.toNumber()));
+      ASSERT_EQ(seen, model) << step;
+      if (!model.empty()) {
+        ASSERT_EQ(std::prev(map.end())->first, model.back().first) << step;
+      }
+    }
+  }
+}
+
+TEST(VariantMap, AMovedFromMapIsEmpty) {
+  platform::VariantMap map;
+  for (int i = 0; i < 40; ++i) map.set("k" + std::to_string(i), i);
+  map.remove("k3");
+  platform::VariantMap moved = std::move(map);
+  EXPECT_EQ(moved.size(), 39u);
+  EXPECT_TRUE(map.empty());  // NOLINT(bugprone-use-after-move): the moved-from state is what is tested
+  map.set("again", 1);
+  EXPECT_EQ(map.size(), 1u);
+  EXPECT_EQ(map.begin()->first, "again");
+  map = std::move(moved);
+  EXPECT_EQ(map.size(), 39u);
+  EXPECT_TRUE(moved.empty());  // NOLINT(bugprone-use-after-move)
+  EXPECT_FALSE(map.has("k3"));
 }

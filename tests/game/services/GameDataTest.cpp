@@ -11,6 +11,7 @@
 #include "game/services/AchievementsManager.h"
 #include "platform/Json.h"
 #include "platform/services/AtomicFile.h"
+#include "platform/services/Services.h"
 
 using game::GameData;
 using game::ZuSoundManager;
@@ -133,6 +134,31 @@ TEST_F(GameDataTest, ASaveInterruptedBeforeItsRenameLosesNothing) {
   platform::services::AtomicFile::setBeforeRenameHook(nullptr);
   restart();
   EXPECT_EQ(profile().getGold(), 50);
+}
+
+// The save writes the store the load read, other keys included, and does not read the file again.
+TEST_F(GameDataTest, ASaveWritesTheLoadedStoreWithoutReadingTheFileAgain) {
+  writeProfileFile(R"({"gold": 5, "kept": "yes"})");
+  profile().load();
+  writeProfileFile(R"({"gold": 999, "other": 1})");  // changed behind the running game's back
+  profile().addGold(1);
+  profile().save();
+  auto data = stored().mapPtr();
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->get("gold").toNumber(), 6);
+  EXPECT_EQ(data->get("kept").toString(), "yes");
+  EXPECT_FALSE(data->has("other"));
+
+  // Another data folder has its own store: the one held is not written there.
+  const std::filesystem::path other = dataFolder / "elsewhere";
+  platform::services::Services::instance().setDataFolder(other);
+  profile().addGold(1);
+  profile().save();
+  const auto moved = platform::Json::parse(readFile(other / "stores" / (GameData::SHARED_OBJECT_NAME + ".json")));
+  ASSERT_TRUE(moved.isMap());
+  EXPECT_EQ(moved.mapPtr()->get("gold").toNumber(), 7);
+  EXPECT_FALSE(moved.mapPtr()->has("kept"));
+  EXPECT_EQ(stored().mapPtr()->get("gold").toNumber(), 6);
 }
 
 TEST_F(GameDataTest, OnEndGameBooksTheRunAndReportsTheBestScore) {
