@@ -79,12 +79,16 @@ platform::services::SharedObject& GameData::profileStore() {
 }
 
 void GameData::load() {
+  loaded = false;
   try {
     // The file as it is now, not an earlier reading of it.
     store.reset();
     const platform::VariantMap& data = profileStore().data();
     // Empty, without printing the whole store to measure it.
-    if (data.empty()) return;
+    if (data.empty()) {
+      loaded = true;
+      return;
+    }
     bestScore = storedCount(data, "bestScore");
     gold = storedCount(data, "gold");
 
@@ -107,12 +111,18 @@ void GameData::load() {
     ZuSoundManager::getInstance().setSoundEnabled(data.get("soundEnabled").toBoolean());
     ZuSoundManager::getInstance().setMusicEnabled(data.get("musicEnabled").toBoolean());
     needShowRateMe = data.get("needShowRateMe").toBoolean();
+    loaded = true;
   } catch (const std::exception& e) {
-    platform::trace(std::string("[Drifton] profile not loaded: ") + e.what());
+    platform::trace(std::string("[Drifton] profile not loaded: ") + e.what() + "; it is not saved this session");
   }
 }
 
 void GameData::save() {
+  // What is in memory is then the defaults, or half a profile: the file holds more.
+  if (!loaded) {
+    platform::trace("[Drifton] profile not saved: it was not loaded");
+    return;
+  }
   try {
     platform::services::SharedObject& opened = profileStore();
     platform::VariantMap& data = opened.data();

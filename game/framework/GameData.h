@@ -17,7 +17,8 @@ namespace game {
 // the rate-prompt flag) and the table of the 36 characters. The profile is kept, with the sound
 // manager's two switches, in the local store "loqzj_ichlll"; whatever that store holds is brought into
 // range on load, so a damaged or edited profile cannot break a run. The store a load opened is kept, so a
-// save writes what it already holds rather than reading the file again.
+// save writes what it already holds rather than reading the file again. Only a profile whose load went
+// through is saved: the defaults of a failed load never replace the player's file.
 class GameData {
  public:
   static constexpr int CHARACTERS_COUNT = Constants::CHARACTERS_COUNT;
@@ -30,7 +31,8 @@ class GameData {
   GameData();
 
   void load();
-  // Writes every key and flushes; a failure leaves the profile in memory for the next save.
+  // Writes every key and flushes; a failure leaves the profile in memory for the next save. Does
+  // nothing unless the last load went through.
   void save();
 
   int getBestScore() const { return bestScore; }
@@ -72,6 +74,7 @@ class GameData {
   std::vector<CharDef> characters;
   std::shared_ptr<platform::services::SharedObject> store;
   std::filesystem::path storeFolder;
+  bool loaded = false;
 };
 
 }  // namespace game

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <random>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "platform/Errors.h"
@@ -23,6 +25,16 @@ namespace {
 
 std::function<void()>& beforeRenameHook() {
   static std::function<void()> hook;
+  return hook;
+}
+
+std::function<fs::path(const fs::path&)>& temporaryNameHook() {
+  static std::function<fs::path(const fs::path&)> hook;
+  return hook;
+}
+
+std::function<int(const fs::path&)>& openForReadHook() {
+  static std::function<int(const fs::path&)> hook;
   return hook;
 }
 
@@ -45,6 +57,8 @@ IOError failure(const fs::path& file, int error) {
 
 const char* const TEMPORARY_MARK = ".tmp-";
 constexpr int TEMPORARY_NAME_TRIES = 16;
+// A sweep holds its read lock only while it looks at a file: a few milliseconds are plenty.
+constexpr int WRITE_LOCK_TRIES = 20;
 
 // Closes its descriptor whatever leaves the scope.
 class Descriptor {
@@ -82,13 +96,24 @@ bool lockWhole(int fd, short type) {
   return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
+// The writer's lock on its new file, waiting out a sweep that opened it first. Without lock support
+// (some network folders) the writer goes on: the sweep still leaves files that changed lately.
+bool lockForWriting(int fd) {
+  for (int tries = 1;; ++tries) {
+    if (lockWhole(fd, F_WRLCK)) return true;
+    if (errno != EAGAIN && errno != EACCES) return true;
+    if (tries == WRITE_LOCK_TRIES) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 // A new regular file at a new temporary name, write-locked. O_EXCL and O_NOFOLLOW refuse whatever is
 // there already (a FIFO that would block the open, a link to another file that would be truncated).
 Descriptor createTemporary(const fs::path& file, fs::path& temp) {
   std::mt19937_64 random(std::random_device{}());
   int error = EEXIST;
   for (int tries = 0; tries < TEMPORARY_NAME_TRIES && error == EEXIST; ++tries) {
-    temp = temporaryFile(file, random);
+    temp = temporaryNameHook() ? temporaryNameHook()(file) : temporaryFile(file, random);
     Descriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (!fd.valid()) {
       error = errno;
@@ -99,8 +124,10 @@ Descriptor createTemporary(const fs::path& file, fs::path& temp) {
       ::unlink(temp.c_str());
       throw IOError("Cannot write " + file.string() + ": " + temp.filename().string() + " is no new file");
     }
-    // Without lock support (some network folders) the sweep still leaves files that changed lately.
-    lockWhole(fd.get(), F_WRLCK);
+    if (!lockForWriting(fd.get())) {
+      ::unlink(temp.c_str());
+      throw IOError("Cannot write " + file.string() + ": another process keeps " + temp.filename().string() + " locked");
+    }
     return fd;
   }
   throw failure(file, error);
@@ -117,8 +144,13 @@ const char* oddity(const struct stat& info) {
   return nullptr;
 }
 
-IOError readFailure(const fs::path& file, int error) {
-  return IOError("Cannot read " + file.string() + ": " + std::strerror(error));
+// rename(2) that never replaces what is at `to`: 0, or the errno (EEXIST when `to` is taken).
+int moveWithoutReplacing(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A filesystem without it: a new link never replaces either.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  return ::unlink(from.c_str()) == 0 ? 0 : errno;
 }
 
 // "<pid>-<16 hex digits>" as write names them, or "<pid>" as earlier versions did.
@@ -181,9 +213,13 @@ void AtomicFile::write(const fs::path& file, const std::string& bytes) {
     ::unlink(temp.c_str());
     throw failure(file, error);
   }
-  // The rename itself becomes durable when the folder is synced.
-  const Descriptor dir(::open(file.has_parent_path() ? file.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.valid()) ::fsync(dir.get());
+  // The rename itself becomes durable when the folder is synced (EINVAL: a folder that cannot be).
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const int synced = dir.valid() && ::fsync(dir.get()) == 0 ? 0 : errno;
+  if (synced != 0 && synced != EINVAL)
+    throw IOError("Cannot sync the folder " + folder.string() + ": " + std::strerror(synced) + "; " +
+                  file.filename().string() + " is saved, but a power cut may still undo it");
 }
 
 void AtomicFile::append(const fs::path& file, const std::string& bytes) {
@@ -198,13 +234,14 @@ std::string AtomicFile::read(const fs::path& file) {
   struct stat info {};
   if (::stat(file.c_str(), &info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return "";
-    throw readFailure(file, errno);
+    throw ReadError(file, errno);
   }
   if (const char* what = oddity(info)) throw OddFileError(file, what);
   // Non-blocking, and checked again once open, so a FIFO put there meanwhile is refused too, never
   // waited on.
-  const Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd.valid()) throw readFailure(file, errno);
+  const int refused = openForReadHook() ? openForReadHook()(file) : 0;
+  const Descriptor fd(refused ? (errno = refused, -1) : ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid()) throw ReadError(file, errno);
   std::string bytes;
   int error = 0;
   const char* what = nullptr;
@@ -232,7 +269,7 @@ std::string AtomicFile::read(const fs::path& file) {
     if (done > MAX_READ_BYTES) what = TOO_LARGE;
   }
   if (what) throw OddFileError(file, what);
-  if (error) throw readFailure(file, error);
+  if (error) throw ReadError(file, error);
   return bytes;
 }
 
@@ -253,14 +290,27 @@ fs::path AtomicFile::keepAside(const fs::path& file) {
   for (int n = 1;; ++n) {
     fs::path aside = file;
     aside += ".corrupt-" + std::to_string(n);
-    std::error_code ec;
-    if (fs::exists(aside, ec)) continue;
-    fs::rename(file, aside, ec);
-    if (ec) throw IOError("Cannot move " + file.string() + " aside: " + ec.message());
-    return aside;
+    const int error = moveWithoutReplacing(file, aside);
+    if (error == 0) return aside;
+    if (error == EEXIST) continue;
+    if (error == ENOENT) throw IOError("Cannot move " + file.string() + " aside: it is no longer there");
+    throw IOError("Cannot move " + file.string() + " aside: " + std::strerror(error));
   }
 }
 
 void AtomicFile::setBeforeRenameHook(std::function<void()> hook) { beforeRenameHook() = std::move(hook); }
+
+void AtomicFile::setTemporaryNameHook(std::function<fs::path(const fs::path& file)> hook) {
+  temporaryNameHook() = std::move(hook);
+}
+
+void AtomicFile::setOpenForReadHook(std::function<int(const fs::path& file)> hook) {
+  openForReadHook() = std::move(hook);
+}
+
+ReadError::ReadError(const fs::path& file, int error)
+    : IOError("Cannot read " + file.string() + ": " + std::strerror(error)), mError(error) {}
+
+bool ReadError::lasting() const { return mError == EACCES || mError == EPERM || mError == ELOOP; }
 
 }  // namespace platform::services

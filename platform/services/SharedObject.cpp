@@ -1,6 +1,9 @@
 #include "platform/services/SharedObject.h"
 
+#include <chrono>
+#include <new>
 #include <sstream>
+#include <thread>
 
 #include "platform/Errors.h"
 #include "platform/Json.h"
@@ -13,6 +16,9 @@ namespace platform::services {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A read that failed for a passing reason is tried again this often, a little later each time.
+constexpr int READ_TRIES = 4;
 
 // A store name or path segment becomes part of a file path: only plain names, never "..".
 bool plainName(const std::string& s) {
@@ -62,31 +68,43 @@ void SharedObject::load() {
   AtomicFile::removeStaleTemporaries(mFile);
   std::error_code ec;
   if (fs::symlink_status(mFile, ec).type() == fs::file_type::not_found) return;
-  std::string bytes;
-  try {
-    bytes = AtomicFile::read(mFile);
-  } catch (const OddFileError& e) {
-    // Left whole under another name, so no later flush replaces it; the store starts empty.
-    keepAside(mFile.filename().string() + " is " + e.kind() + ", not read");
-    return;
-  } catch (const IOError& e) {
-    // Unreadable for this user (another owner, no permission, a failing disk): a rename needs only
-    // the folder, so it goes aside like a damaged file and the next flush saves.
-    keepAside(e.what());
+  const std::string name = mFile.filename().string();
+  // Set when the file itself is known to be bad, or unreadable for this user for good: it goes aside.
+  std::string damage;
+  // The last failure that says nothing about the file (a failing disk, no descriptors or memory left).
+  std::string passing;
+  for (int tries = 1; tries <= READ_TRIES && damage.empty(); ++tries) {
+    if (tries > 1) std::this_thread::sleep_for(std::chrono::milliseconds(10 * (tries - 1)));
+    try {
+      const std::string bytes = AtomicFile::read(mFile);
+      Variant value;
+      try {
+        value = Json::parseBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+      } catch (const Error&) {
+        value = Variant();
+      }
+      if (value.isMap()) {
+        mData = value.mapPtr();
+        return;
+      }
+      damage = name + " could not be read";
+    } catch (const OddFileError& e) {
+      damage = name + " is " + e.kind() + ", not read";
+    } catch (const ReadError& e) {
+      (e.lasting() ? damage : passing) = e.what();
+    } catch (const std::bad_alloc&) {
+      passing = "Cannot read " + mFile.string() + ": out of memory";
+    }
+  }
+  if (!damage.empty()) {
+    // Left whole under another name, so no later flush replaces it; the store starts empty. Renaming
+    // needs only the folder, so a file of another owner goes too, and the next flush saves.
+    keepAside(damage);
     return;
   }
-  Variant value;
-  try {
-    value = Json::parseBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  } catch (const Error&) {
-    value = Variant();
-  }
-  if (value.isMap()) {
-    mData = value.mapPtr();
-    return;
-  }
-  // Keep the damaged file for whoever wants to look at it; the store starts empty.
-  keepAside(mFile.filename().string() + " could not be read");
+  // Nothing is known against the file: it stays where it is for the next start.
+  mKeptFile = passing + " (tried " + std::to_string(READ_TRIES) + " times)";
+  trace("[Store] " + mKeptFile + "; left in place, starting empty, and no flush replaces it");
 }
 
 void SharedObject::keepAside(const std::string& reason) {
@@ -94,6 +112,12 @@ void SharedObject::keepAside(const std::string& reason) {
     const fs::path aside = AtomicFile::keepAside(mFile);
     trace("[Store] " + reason + "; kept as " + aside.filename().string() + ", starting empty");
   } catch (const IOError& e) {
+    std::error_code ec;
+    if (fs::symlink_status(mFile, ec).type() == fs::file_type::not_found) {
+      // Moved or removed meanwhile (another copy of the game): nothing there for a flush to replace.
+      trace("[Store] " + reason + "; " + e.what() + ", starting empty");
+      return;
+    }
     // What is there may be the player's only copy: never replaced by a flush of this empty store.
     mKeptFile = reason + "; " + e.what();
     trace("[Store] " + mKeptFile + "; starting empty, and no flush replaces it");

@@ -21,10 +21,12 @@ class SharedObject : public Object {
   // Opens the store `name` below `localPath` in the data folder of the registry (Services). Names
   // are letters, digits, '_', '-' and '.', not starting with '.'; path segments likewise. Throws
   // ArgumentError for another name or path, IllegalOperationError without a data folder. A file that
-  // does not parse, that cannot be read (no permission, an I/O error), or that is no regular file of
-  // at most 1 MiB (a FIFO, a device, a folder, a link to one), is moved aside unread
+  // does not parse, that this user may not read (no permission, a link loop), or that is no regular
+  // file of at most 1 MiB (a FIFO, a device, a folder, a link to one), is moved aside unread
   // ("<name>.json.corrupt-N") and the store starts empty; should that move fail, the store starts
-  // empty and its flushes fail, leaving the file as it is. Temporary files of flushes that a killed
+  // empty and its flushes fail, leaving the file as it is. A read that fails for a passing reason (an
+  // I/O error, no descriptors or memory left) is tried a few times; if it keeps failing the file is
+  // left in place the same way, for the next start to read. Temporary files of flushes that a killed
   // process left are removed.
   static std::shared_ptr<SharedObject> getLocal(const std::string& name, const std::string& localPath = "/");
   // The same below an explicit folder (tests, tools).
@@ -53,7 +55,7 @@ class SharedObject : public Object {
 
   std::filesystem::path mFile;
   bool mFailing;
-  // Why a file that could not be moved aside is still at the store's name; flushes then fail.
+  // Why a file that was not read, nor moved aside, is still at the store's name; flushes then fail.
   std::string mKeptFile;
   std::shared_ptr<VariantMap> mData = std::make_shared<VariantMap>();
 };

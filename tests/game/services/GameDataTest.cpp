@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 #include "ServicesFixture.h"
 #include "game/framework/Constants.h"
@@ -134,6 +138,45 @@ TEST_F(GameDataTest, ASaveInterruptedBeforeItsRenameLosesNothing) {
   platform::services::AtomicFile::setBeforeRenameHook(nullptr);
   restart();
   EXPECT_EQ(profile().getGold(), 50);
+}
+
+// A load that failed leaves the player's file as it is, whatever is saved later in the session; the next
+// start reads it.
+TEST_F(GameDataTest, AProfileThatFailedToLoadIsNeverSavedOver) {
+  const std::string saved = R"({"gold": 500})";
+  struct Case {
+    const char* name;
+    int failures;
+    std::function<int()> fail;
+    int gold;  // in the session
+  } cases[] = {
+      {"an I/O error once", 1, [] { return EIO; }, 500},
+      {"an I/O error always", 1000, [] { return EIO; }, 0},
+      {"out of memory always", 1000, []() -> int { throw std::bad_alloc(); }, 0},
+      // A failure the store does not expect leaves the load before it holds a store.
+      {"another failure once", 1, []() -> int { throw std::runtime_error("no more threads"); }, 0},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(profileFile().parent_path());
+    writeProfileFile(saved);
+    int opens = 0;
+    platform::services::AtomicFile::setOpenForReadHook([&](const std::filesystem::path&) {
+      return opens++ < c.failures ? c.fail() : 0;
+    });
+    restart();
+    platform::services::AtomicFile::setOpenForReadHook(nullptr);
+    EXPECT_EQ(profile().getGold(), c.gold) << c.name;
+    profile().addGold(1);
+    profile().save();
+    profile().onEndGame(3);
+    if (c.gold == 0) {
+      EXPECT_EQ(readFile(profileFile()), saved) << c.name;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(profileFile().parent_path()))
+      EXPECT_EQ(entry.path(), profileFile()) << c.name;
+    restart();
+    EXPECT_EQ(profile().getGold(), c.gold == 0 ? 500 : 501) << c.name;
+  }
 }
 
 // The save writes the store the load read, other keys included, and does not read the file again.

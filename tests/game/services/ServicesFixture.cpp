@@ -31,11 +31,14 @@ void ServicesFixture::SetUp() {
   std::filesystem::create_directories(dataFolder);
   services = std::make_unique<platform::services::testing::RecordingServices>(dataFolder);
   resetGame();
+  // As the program does at its start: only a loaded profile is saved.
+  game::GameData::getInstance().load();
 }
 
 void ServicesFixture::TearDown() {
   resetGame();
   platform::services::AtomicFile::setBeforeRenameHook(nullptr);
+  platform::services::AtomicFile::setOpenForReadHook(nullptr);
   services.reset();
   std::error_code ignored;
   std::filesystem::remove_all(dataFolder, ignored);

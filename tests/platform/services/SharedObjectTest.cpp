@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -34,6 +35,8 @@ class SharedObjectTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::services::AtomicFile::setBeforeRenameHook({});
+    platform::services::AtomicFile::setTemporaryNameHook({});
+    platform::services::AtomicFile::setOpenForReadHook({});
     Services::instance().reset();
   }
   testsupport::TempFolder folder;
@@ -206,36 +209,43 @@ TEST_F(SharedObjectTest, AFlushHoldsItsTemporaryFileUntilItIsRenamed) {
 }
 
 TEST_F(SharedObjectTest, AFlushNeverOpensWhatIsAlreadyAtATemporaryName) {
-  // The temporary name earlier versions used, taken by a FIFO (an open for writing waits for a reader)
-  // and by a hard link to a file elsewhere (an open that truncates would rewrite that file).
+  // Whatever is at the name a flush picks first: a FIFO (an open for writing waits for a reader), a
+  // hard link or a symbolic link to a file elsewhere (an open that truncates would rewrite that file).
   const fs::path stores = folder.path() / "stores";
-  const fs::path temp = stores / ("profile.json.tmp-" + std::to_string(::getpid()));
+  const fs::path taken = stores / "profile.json.tmp-1-0123456789abcdef";
   const fs::path elsewhere = folder.path() / "elsewhere.txt";
-  for (const bool fifo : {true, false}) {
+  const std::vector<fs::path> names = {taken, stores / "profile.json.tmp-1-fedcba9876543210"};
+  std::size_t next = 0;
+  platform::services::AtomicFile::setTemporaryNameHook([&](const fs::path&) { return names.at(next++); });
+  for (const char* kind : {"fifo", "hard link", "symbolic link"}) {
     fs::remove_all(stores);
     fs::create_directories(stores);
+    folder.write("elsewhere.txt", "precious");
     int reader = -1;
-    if (fifo) {
-      ASSERT_EQ(::mkfifo(temp.c_str(), 0600), 0);
+    if (kind == std::string("fifo")) {
+      ASSERT_EQ(::mkfifo(taken.c_str(), 0600), 0);
       // A reader, so a flush that opened the FIFO would go on and be seen rather than wait for ever.
-      reader = ::open(temp.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      reader = ::open(taken.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       ASSERT_GE(reader, 0);
+    } else if (kind == std::string("hard link")) {
+      fs::create_hard_link(elsewhere, taken);
     } else {
-      folder.write("elsewhere.txt", "precious");
-      fs::create_hard_link(elsewhere, temp);
+      fs::create_symlink(elsewhere, taken);
     }
+    const auto before = fs::symlink_status(taken).type();
     auto store = SharedObject::getLocal("profile");
     store->data().set("gold", 9);
-    EXPECT_NO_THROW(store->flush()) << (fifo ? "fifo" : "link");
-    EXPECT_EQ(SharedObject::getLocal("profile")->data().get("gold").toNumber(), 9);
-    if (fifo) {
+    next = 0;
+    EXPECT_NO_THROW(store->flush()) << kind;
+    EXPECT_EQ(next, 2u) << kind << ": the flush did not move on to a free name";
+    EXPECT_EQ(fs::symlink_status(stores / "profile.json").type(), fs::file_type::regular) << kind;
+    EXPECT_EQ(SharedObject::getLocal("profile")->data().get("gold").toNumber(), 9) << kind;
+    EXPECT_EQ(fs::symlink_status(taken).type(), before) << kind;
+    EXPECT_EQ(folder.read("elsewhere.txt"), "precious") << kind;
+    if (reader >= 0) {
       char byte;
       EXPECT_LE(::read(reader, &byte, 1), 0) << "the flush wrote into the FIFO";
-      EXPECT_TRUE(fs::is_fifo(temp));
       ::close(reader);
-    } else {
-      EXPECT_EQ(folder.read("elsewhere.txt"), "precious");
-      EXPECT_EQ(fs::hard_link_count(elsewhere), 2u);
     }
   }
 }
@@ -371,6 +381,42 @@ TEST_F(SharedObjectTest, AnUnreadableStoreIsKeptAsideAndTheNextFlushSaves) {
     EXPECT_NE(lines.find("kept as profile.json.corrupt-1, starting empty"), std::string::npos) << lines;
     if (before == fs::file_type::regular) {
       EXPECT_EQ(folder.read("stores/profile.json.corrupt-1"), R"({"gold": 5})");
+    }
+  }
+
+  // A failure that says nothing about the file: it is read again, and while it keeps failing the
+  // file stays where it is, unchanged, for the next start. Error 0 runs out of memory instead.
+  const std::string saved = R"({"gold": 5})";
+  for (const int error : {EIO, EMFILE, ENOMEM, 0}) {
+    for (const bool always : {false, true}) {
+      const std::string name = (error ? std::strerror(error) : "out of memory") + std::string(always ? " always" : " once");
+      fs::remove_all(stores);
+      folder.write("stores/profile.json", saved);
+      int opens = 0;
+      platform::services::AtomicFile::setOpenForReadHook([&](const fs::path&) {
+        if (!always && opens++ > 0) return 0;
+        if (error == 0) throw std::bad_alloc();
+        return error;
+      });
+      std::vector<std::string> lines;
+      platform::Log::setSink([&](std::string_view line) { lines.emplace_back(line); });
+      auto store = SharedObject::getLocal("profile");
+      platform::services::AtomicFile::setOpenForReadHook({});
+      store->data().set("bestScore", 1);
+      if (always) {
+        EXPECT_FALSE(store->data().has("gold")) << name;
+        EXPECT_THROW(store->flush(), platform::IOError) << name;
+        ASSERT_EQ(lines.size(), 1u) << name;
+        EXPECT_NE(lines[0].find(error ? std::strerror(error) : "out of memory"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("left in place"), std::string::npos) << lines[0];
+        EXPECT_EQ(folder.read("stores/profile.json"), saved) << name;
+      } else {
+        EXPECT_TRUE(lines.empty()) << name;
+        store->flush();
+      }
+      platform::Log::setSink({});
+      EXPECT_FALSE(fs::exists(stores / "profile.json.corrupt-1")) << name;
+      EXPECT_EQ(SharedObject::getLocal("profile")->data().get("gold").toNumber(), 5) << name;
     }
   }
 }
