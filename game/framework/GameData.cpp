@@ -45,7 +45,10 @@ GameData& GameData::getInstance() {
   return *instance();
 }
 
-void GameData::reset() { instance() = std::make_unique<GameData>(); }
+void GameData::reset() {
+  instance() = std::make_unique<GameData>();
+  instance()->loaded = true;
+}
 
 GameData::GameData()
     : characters{

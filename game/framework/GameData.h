@@ -25,7 +25,8 @@ class GameData {
   static inline const std::string SHARED_OBJECT_NAME = "loqzj_ichlll";
 
   static GameData& getInstance();
-  // A fresh instance with the initial profile, for tests.
+  // A fresh instance with the initial profile, as a start that found no file has it (saved like one),
+  // for tests.
   static void reset();
 
   GameData();
@@ -74,6 +75,7 @@ class GameData {
   std::vector<CharDef> characters;
   std::shared_ptr<platform::services::SharedObject> store;
   std::filesystem::path storeFolder;
+  // The last load went through (or found no file): only then is the profile saved.
   bool loaded = false;
 };
 

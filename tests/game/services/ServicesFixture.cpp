@@ -31,8 +31,6 @@ void ServicesFixture::SetUp() {
   std::filesystem::create_directories(dataFolder);
   services = std::make_unique<platform::services::testing::RecordingServices>(dataFolder);
   resetGame();
-  // As the program does at its start: only a loaded profile is saved.
-  game::GameData::getInstance().load();
 }
 
 void ServicesFixture::TearDown() {
