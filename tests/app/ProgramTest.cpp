@@ -399,7 +399,7 @@ TEST(Program, ARecordingWithoutAnAudioDeviceEndsBeforeTheFirstFrame) {
   EXPECT_NE(run.wait(), 0);
   const std::string err = run.stderrText();
   const auto told = err.find("drifton: cannot record to " + wav.string() + ": no audio device could be opened: ");
-  ASSERT_NE(told, std::string::npos) << err;
+  EXPECT_NE(told, std::string::npos) << err;
   EXPECT_NE(err.find("nosuchdriver", told), std::string::npos) << "SDL's reason: " << err;
   EXPECT_EQ(err.find("trace: "), std::string::npos) << err;
   EXPECT_FALSE(std::filesystem::exists(data));
