@@ -178,6 +178,7 @@ void AdsManager::onFetchFailed() {
 }
 
 void AdsManager::onRewardedVideoShown() {
+  // A newer video took the screen: the one there before ended without a word.
   if (rewardedShows.size() > 1 && rewardedShows.front().onScreen) rewardedShows.pop_front();
   if (!rewardedShows.empty()) rewardedShows.front().onScreen = true;
 }
