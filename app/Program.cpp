@@ -114,8 +114,14 @@ int Program::run() {
   if (!cl.recordAudio.empty()) {
     platform::media::AudioCapture::start();
     // Opened now rather than at the first sound, so that a run which plays nothing still shows the
-    // capture holding the mixer; a capture that does not hold it refuses to write.
-    platform::media::AudioDevice::open();
+    // capture holding the mixer, and a run that could record nothing ends before its first frame.
+    if (!platform::media::AudioDevice::open())
+      return fail(1, "cannot record to " + cl.recordAudio +
+                         ": no audio device could be opened: " + platform::media::AudioDevice::failure());
+    if (!platform::media::AudioCapture::mixerTaken()) {
+      platform::media::AudioDevice::close();
+      return fail(1, "cannot record to " + cl.recordAudio + ": the mixer's output could not be taken");
+    }
   }
 
   std::filesystem::path dataFolder =

@@ -231,12 +231,10 @@ void LoseState::onShareTouch() { Utils::Share(platform::toInt32(score)); }
 // --- The rewarded video ---
 
 void LoseState::onFreeCoinsTouch() {
-  waitingForReward = true;
   AdsManager::getInstance().showMotivatedVideo(bind(&LoseState::onSuccesFreeCoins));
 }
 
 void LoseState::onSuccesFreeCoins() {
-  waitingForReward = false;
   if (freeCoins) {
     freeCoins->enabled = false;
     Motion::to(freeCoins, 0.3, Vars().set("alpha", 0).onComplete(bind(&LoseState::hideFreeCoins)));
@@ -268,11 +266,6 @@ void LoseState::onGemAnimEnded() {
 
 void LoseState::hideFreeCoins() {
   if (freeCoins) freeCoins->setVisible(false);
-}
-
-void LoseState::cleanup() {
-  if (waitingForReward) AdsManager::getInstance().forgetMotivatedVideo();
-  waitingForReward = false;
 }
 
 }  // namespace game

@@ -33,9 +33,6 @@ class LoseState : public ZuGameState {
   void onMouseDown(double x, double y) override;
   void updateLogic(double dt) override;
   void onAndroidBackTouch() override;
-  // Forgets the reward callback left with the ad wrapper: a late completion pays the gold but reaches
-  // no screen.
-  void cleanup() override;
 
   virtual void onFreeCoinsTouch();
   virtual void onSuccesFreeCoins();
@@ -65,7 +62,6 @@ class LoseState : public ZuGameState {
  private:
   void fadeIn(const std::shared_ptr<engine::display::DisplayObject>& object, double delay, double time);
   void showOffer();
-  bool waitingForReward = false;
 };
 
 }  // namespace game

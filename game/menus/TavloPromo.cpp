@@ -38,6 +38,21 @@ namespace {
 
 void note(const std::string& line) { platform::trace("[crosspromo] " + line); }
 
+// One kind of per-campaign line: a list of thousands of campaigns names the first few, then counts the rest.
+class CampaignNotes {
+ public:
+  void add(const std::string& line) {
+    if (++mCount <= TavloPromo::MAX_CAMPAIGN_NOTES) note(line);
+  }
+  void countRest(const std::string& what) const {
+    if (mCount > TavloPromo::MAX_CAMPAIGN_NOTES)
+      note(what + ": " + std::to_string(mCount - TavloPromo::MAX_CAMPAIGN_NOTES) + " more");
+  }
+
+ private:
+  std::size_t mCount = 0;
+};
+
 // A listener that reaches the feed only while it exists.
 template <typename F>
 NativeListener toFeed(const std::shared_ptr<TavloPromo>& feed, F fn) {
@@ -196,14 +211,13 @@ void TavloPromo::onListRead(CampaignList list) {
   }
   if (list.skipped) note("campaigns skipped without a usable Id: " + std::to_string(list.skipped));
   bannersInfo = std::move(list.campaigns);
-  std::size_t added = 0;
+  CampaignNotes added;
   for (const auto& campaign : bannersInfo) {
     if (stats.has(campaign.id)) continue;
     stats.set(campaign.id, 0);
-    if (++added <= MAX_NEW_CAMPAIGN_NOTES) note("new capaign into this.stats: " + campaign.id + " 0");
+    added.add("new capaign into this.stats: " + campaign.id + " 0");
   }
-  if (added > MAX_NEW_CAMPAIGN_NOTES)
-    note("new capaigns into this.stats: " + std::to_string(added - MAX_NEW_CAMPAIGN_NOTES) + " more");
+  added.countRest("new capaigns into this.stats");
   if (platform::Json::stringify(platform::Variant(stats)).size() > STORE_BUDGET_BYTES) keepListedCounts();
   showBanner();
 }
@@ -217,17 +231,19 @@ void TavloPromo::keepListedCounts() {
 
 bool TavloPromo::showBanner() {
   bannerInfo.reset();
+  CampaignNotes refused;
   for (const auto& campaign : bannersInfo) {
     const double count = stats.get(campaign.id).toNumber();
     if (!(count < campaign.repeat)) continue;
     if (!allowedAddress(campaign.image)) {
-      note("campaign " + campaign.id + " skipped: its picture is not an " + allowedSchemes() + " address");
+      refused.add("campaign " + campaign.id + " skipped: its picture is not an " + allowedSchemes() + " address");
       continue;
     }
     if (Utils::HasApp(campaign.appname)) continue;
     bannerInfo = campaign;
     break;
   }
+  refused.countRest(std::string("campaigns skipped as their picture is not an ") + allowedSchemes() + " address");
   if (!bannerInfo) {
     note("no available banners for crosspromo");
     AdsManager::getInstance().showBanner();

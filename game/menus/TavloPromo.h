@@ -59,8 +59,8 @@ class TavloPromo : public ZuContainer {
   static constexpr std::size_t STORE_BUDGET_BYTES = 768 * 1024;
   static_assert(LIST_MAX_BYTES * 2 + 64 <= STORE_BUDGET_BYTES);
   static_assert(STORE_BUDGET_BYTES + 1024 < platform::services::SharedObject::MAX_BYTES);
-  // New campaigns named one by one in the debug output; the rest are counted.
-  static constexpr std::size_t MAX_NEW_CAMPAIGN_NOTES = 16;
+  // Campaigns named one by one in each kind of per-campaign debug line; the rest are counted in one.
+  static constexpr std::size_t MAX_CAMPAIGN_NOTES = 16;
   static constexpr double PICTURE_SCALE_TABLET = 0.7;
   static constexpr double PICTURE_SCALE_PHONE = 0.92;
   static constexpr double BUTTON_SCALE_TABLET = 0.5;

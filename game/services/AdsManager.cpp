@@ -54,9 +54,10 @@ void AdsManager::initAdService() {
       listen(*unit, platform::services::Ads::ERROR, &AdsManager::onErrorAds);
       listen(*unit, platform::services::Ads::FETCH_FAILED, &AdsManager::onFetchFailed);
     }
+    listen(ads.rewardedVideoEvents(), platform::services::Ads::SHOW, &AdsManager::onRewardedVideoShown);
     listen(ads.rewardedVideoEvents(), platform::services::Ads::INCENTIVE_COMPLETED, &AdsManager::onRewardedAdsSuccess);
     listen(ads.rewardedVideoEvents(), platform::services::Ads::INCENTIVE_INCOMPLETE, &AdsManager::onRewardedAdsFailed);
-    // A video that could not be shown owes nothing: a completion after it pays nothing.
+    // A video that could not be shown owes nothing.
     for (const char* end : {platform::services::Ads::FAILED, platform::services::Ads::ERROR})
       listen(ads.rewardedVideoEvents(), end, &AdsManager::onRewardedVideoNotShown);
     ads.fetchRewardedVideo();
@@ -115,18 +116,14 @@ bool AdsManager::canGiveFreeCoins() {
 
 void AdsManager::showMotivatedVideo(std::function<void()> func) {
   try {
-    motivatedVideoCallBack = std::move(func);
-    if (!adsInit) {
-      motivatedVideoCallBack = nullptr;
-      return;
-    }
+    if (!adsInit) return;
     auto& ads = service();
     if (ads.isRewardedVideoAvailable()) {
       Utils::LogAnalytics("show rewarded video");
       counter = 0;
       ads.showRewardedVideo();
       // Its events arrive on a later pass; a show that failed leaves nothing to pay for.
-      ++rewardsOwed;
+      rewardedShows.push_back({std::move(func)});
     } else {
       Utils::log("rewarded unavailable");
       ads.fetchRewardedVideo();
@@ -180,33 +177,41 @@ void AdsManager::onFetchFailed() {
   ZuSoundManager::getInstance().onResume();
 }
 
+void AdsManager::onRewardedVideoShown() {
+  // A newer video took the screen: the one there before ended without a word.
+  if (rewardedShows.size() > 1 && rewardedShows.front().onScreen) rewardedShows.pop_front();
+  if (!rewardedShows.empty()) rewardedShows.front().onScreen = true;
+}
+
+std::optional<std::function<void()>> AdsManager::endShow(bool failedToShow) {
+  if (rewardedShows.empty()) return std::nullopt;
+  auto show = rewardedShows.begin();
+  // Only a video that broke on screen fails with none waiting behind it.
+  if (failedToShow && show->onScreen && rewardedShows.size() > 1) ++show;
+  auto callback = std::move(show->callback);
+  rewardedShows.erase(show);
+  return callback;
+}
+
 void AdsManager::onRewardedAdsSuccess() {
   Utils::log("rewarded succes");
   // Paid once per shown video: a repeated completion, or one with no video shown, pays nothing.
-  const bool paid = rewardsOwed > 0;
-  if (paid) --rewardsOwed;
+  const auto paid = endShow(false);
   try {
     if (paid) onGiveFreeCoins();
     fetchNextVideo();
-    if (paid && motivatedVideoCallBack) {
-      auto callback = std::move(motivatedVideoCallBack);
-      motivatedVideoCallBack = nullptr;
-      callback();
-    }
+    if (paid && *paid) (*paid)();
   } catch (const std::exception& e) {
     platform::trace(std::string("[Drifton] rewarded video: ") + e.what());
   }
 }
 
-void AdsManager::onRewardedVideoNotShown() {
-  if (rewardsOwed > 0) --rewardsOwed;
-}
+void AdsManager::onRewardedVideoNotShown() { endShow(true); }
 
 void AdsManager::onRewardedAdsFailed() {
   Utils::log("rewarded failed");
-  if (rewardsOwed > 0) --rewardsOwed;
+  endShow(false);
   try {
-    motivatedVideoCallBack = nullptr;
     fetchNextVideo();
   } catch (const std::exception& e) {
     platform::trace(std::string("[Drifton] rewarded video: ") + e.what());

@@ -1,6 +1,8 @@
 #pragma once
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace game {
 
@@ -28,16 +30,15 @@ class AdsManager {
   void onEndLevel();
   void showInterstitials();
   bool canGiveFreeCoins();
-  // `func` runs once, after the reward was paid and saved, when the video was watched to its end.
+  // `func` runs once, after the reward was paid and saved, when this video was watched to its end; a
+  // screen passes a bound callback, so a reward that comes after the screen was popped reaches no screen.
   void showMotivatedVideo(std::function<void()> func);
-  // Drops the callback of a video still running (its screen is going); the reward is still paid.
-  void forgetMotivatedVideo() { motivatedVideoCallBack = nullptr; }
   void onMouseDown();
   void showPromoAds();
 
   bool isStarted() const { return adsInit; }
   // Shown rewarded videos whose completion would still be paid.
-  int owedRewards() const { return rewardsOwed; }
+  int owedRewards() const { return int(rewardedShows.size()); }
   int getCounter() const { return counter; }
 
  private:
@@ -48,19 +49,29 @@ class AdsManager {
   void onFailAds();
   void onErrorAds();
   void onFetchFailed();
+  void onRewardedVideoShown();
   void onRewardedAdsSuccess();
   void onRewardedAdsFailed();
   void onRewardedVideoNotShown();
   void fetchNextVideo();
 
+  // A rewarded video asked for and not yet ended, and the screen's callback for its reward.
+  struct RewardedShow {
+    std::function<void()> callback;
+    bool onScreen = false;
+  };
+  // Ends the show an end event is taken for and gives its callback; nothing when no show was open.
+  std::optional<std::function<void()>> endShow(bool failedToShow);
+
   int gamesBeforeFreeCoins = 0;
   int counter = 0;
   bool adsInit = false;
-  // One for each rewarded video shown and not yet ended by its completion, its incompletion or its
-  // failure to show: a completion pays only against one. A "hide" may come before or after the
-  // completion and changes nothing.
-  int rewardsOwed = 0;
-  std::function<void()> motivatedVideoCallBack;
+  // The service's events name no video, and it plays one at a time: the videos asked for come on screen
+  // in turn, each "show" taking the oldest one waiting. A completion or an incompletion ends the video
+  // on screen (the oldest asked for, if no "show" came), a failure to show the oldest one waiting. A
+  // "show" supersedes a video on screen whose end never came: a late completion of it is taken for the
+  // newer one's, so it cannot pay twice. A "hide" may come before or after the end and changes nothing.
+  std::deque<RewardedShow> rewardedShows;
   // The service outlives a reset instance in tests: its listeners check this before they call in.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

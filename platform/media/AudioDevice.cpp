@@ -14,6 +14,7 @@ namespace {
 struct State {
   bool open = false;
   bool failed = false;
+  std::string failure;
   int frequency = AudioDevice::FREQUENCY;
   int channels = 2;
   int bytesPerSample = 2;
@@ -30,7 +31,8 @@ bool AudioDevice::open() {
   if (s.failed) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
       Mix_OpenAudio(FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    trace(std::string("[Audio] No audio device: ") + Mix_GetError());
+    s.failure = *Mix_GetError() ? Mix_GetError() : "SDL gave no reason";
+    trace("[Audio] No audio device: " + s.failure);
     s.failed = true;
     return false;
   }
@@ -42,6 +44,8 @@ bool AudioDevice::open() {
   s.open = true;
   return true;
 }
+
+const std::string& AudioDevice::failure() { return state().failure; }
 
 bool AudioDevice::isOpen() { return state().open; }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace platform::media {
 
@@ -11,6 +12,8 @@ class AudioDevice {
 
   // Opens the device when it is not open; true when it is usable.
   static bool open();
+  // SDL's reason why the device could not be opened; empty until an open failed.
+  static const std::string& failure();
   static bool isOpen();
   // Stops every sound and closes the device.
   static void close();

@@ -384,6 +384,29 @@ TEST(Program, ARecordingOfARunThatPlaysNothingIsWholeSilence) {
   EXPECT_EQ(loudestSample(mix), 0);
 }
 
+// A recording without an audio device ends before the window opens, however many frames were asked
+// for: standard error names SDL's reason, and no run had started to leave a trace line, the data
+// folder, a recording or a screenshot.
+TEST(Program, ARecordingWithoutAnAudioDeviceEndsBeforeTheFirstFrame) {
+  testsupport::TempFolder folder;
+  const auto data = folder.path() / "data", wav = folder.path() / "run.wav", shot = folder.path() / "shot.png";
+  auto env = kNoDisplay;
+  env["SDL_AUDIODRIVER"] = "nosuchdriver";
+  ProgramRun run(folder,
+                 {"--headless", "--demo", "--frames", "3000", "--size", "90x160", "--data-dir", data.string(),
+                  "--record-audio", wav.string(), "--screenshot", shot.string()},
+                 env);
+  EXPECT_NE(run.wait(), 0);
+  const std::string err = run.stderrText();
+  const auto told = err.find("drifton: cannot record to " + wav.string() + ": no audio device could be opened: ");
+  EXPECT_NE(told, std::string::npos) << err;
+  EXPECT_NE(err.find("nosuchdriver", told), std::string::npos) << "SDL's reason: " << err;
+  EXPECT_EQ(err.find("trace: "), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(data));
+  EXPECT_FALSE(std::filesystem::exists(wav));
+  EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
 // The tutorial run of the scripted taps, recorded three times: effects only, both switches off, and
 // music with effects. Each step and jump must be heard whole where its tap is, then the error of the
 // wrong tap and the figure's voice as it falls; nothing else plays.

@@ -457,6 +457,26 @@ TEST_F(TavloPromoTest, TransportRefusesPlainHttpUnlessAllowedAndPicturesOfOtherS
   EXPECT_EQ(named("not an https address"), 0) << "http is allowed here";
 }
 
+// A long list of refused pictures names a few of them and counts the rest, as the new campaigns are.
+TEST_F(TavloPromoTest, RefusedPicturesAreNamedUpToTheBoundThenCounted) {
+  const std::size_t refused = TavloPromo::MAX_CAMPAIGN_NOTES + 500;
+  std::string list = R"({"apps":[)";
+  for (std::size_t i = 0; i < refused; ++i)
+    list += "{\"Id\":" + std::to_string(i) + ",\"Image\":\"ftp://x/p.png\",\"Repeat\":1},";
+  list += R"({"Id":"last","Image":"{HOST}/a.png","Repeat":1}]})";
+  serve(list);
+  TavloPromo::start();
+  ASSERT_TRUE(overlayUp());
+  auto named = [this](const std::string& text) {
+    return std::count_if(traces.begin(), traces.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  const auto bound = std::ptrdiff_t(TavloPromo::MAX_CAMPAIGN_NOTES);
+  EXPECT_EQ(named("skipped: its picture is not an http or https address"), bound);
+  EXPECT_EQ(named("campaigns skipped as their picture is not an http or https address: 500 more"), 1);
+  EXPECT_EQ(named("new capaign into this.stats:"), bound);
+  EXPECT_EQ(named("new capaigns into this.stats: 501 more"), 1);
+}
+
 TEST_F(TavloPromoTest, ASlowServerLeavesTheFramesRunning) {
   serve(kTwoCampaigns, Routes{{"/list", {200, {}, kTwoCampaigns, 600}}});
   auto screen = manager().getTopState();

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "ServicesFixture.h"
 #include "game/framework/Constants.h"
 #include "game/framework/GameData.h"
+#include "game/framework/ZuContainer.h"
 #include "game/framework/ZuSoundManager.h"
 #include "game/services/AdsManager.h"
 #include "platform/Json.h"
@@ -93,37 +95,80 @@ TEST_F(AdsManagerTest, AWatchedVideoPaysTwentyGoldSavedAndAnInterruptedOneNothin
   EXPECT_TRUE(ads().canGiveFreeCoins());
 }
 
-TEST_F(AdsManagerTest, AShownVideoPaysOnceOnItsCompletionBeforeOrAfterItsHide) {
+// "ask" is a screen asking for a video; the rest are the service's events. The events name no video: a
+// completion is taken for the video on screen, and a newer "show" ends one whose end never came.
+TEST_F(AdsManagerTest, EachShownVideoPaysOnceToTheScreenThatAskedForIt) {
   struct Case {
     const char* name;
-    int shown;
-    std::vector<const char*> events;
-    int paid;
+    std::vector<const char*> steps;
+    std::vector<int> paid;  // the callback runs of each ask, in turn
   };
   const std::vector<Case> cases{
-      {"completion, then hide", 1, {"show", "incentive_completed", "hide"}, 1},
-      {"hide, then completion", 1, {"show", "hide", "incentive_completed"}, 1},
-      {"two completions", 1, {"show", "incentive_completed", "hide", "incentive_completed"}, 1},
-      {"two completions after hide", 1, {"show", "hide", "incentive_completed", "incentive_completed"}, 1},
-      {"no video shown", 0, {"show", "incentive_completed", "hide"}, 0},
-      {"incomplete, then a late completion", 1, {"show", "incentive_incomplete", "hide", "incentive_completed"}, 0},
-      {"failed to show", 1, {"failed", "incentive_completed"}, 0},
-      {"broke", 1, {"error", "incentive_completed"}, 0},
-      {"a second video before the first one's late completion", 2,
-       {"show", "hide", "show", "incentive_completed", "incentive_completed", "hide", "incentive_completed"}, 2},
+      {"completion, then hide", {"ask", "show", "incentive_completed", "hide"}, {1}},
+      {"hide, then completion", {"ask", "show", "hide", "incentive_completed"}, {1}},
+      {"no show event", {"ask", "incentive_completed", "hide"}, {1}},
+      {"two completions", {"ask", "show", "incentive_completed", "hide", "incentive_completed"}, {1}},
+      {"two completions after hide", {"ask", "show", "hide", "incentive_completed", "incentive_completed"}, {1}},
+      {"no video asked for", {"show", "incentive_completed", "hide"}, {}},
+      {"incomplete, then a late completion", {"ask", "show", "incentive_incomplete", "hide", "incentive_completed"}, {0}},
+      {"failed to show", {"ask", "failed", "incentive_completed"}, {0}},
+      {"broke", {"ask", "error", "incentive_completed"}, {0}},
+      {"two screens, one video after the other",
+       {"ask", "ask", "show", "incentive_completed", "hide", "show", "hide", "incentive_completed"}, {1, 1}},
+      {"the second failed to show while the first played",
+       {"ask", "show", "ask", "failed", "incentive_completed", "hide"}, {1, 0}},
+      {"a video that never ended, then a repeated completion",
+       {"ask", "show", "hide", "ask", "show", "incentive_completed", "hide", "incentive_completed"}, {0, 1}},
+      {"a late completion after the next video came on screen",
+       {"ask", "ask", "show", "hide", "show", "incentive_completed", "incentive_completed", "hide"}, {0, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     AdsManager::reset();
     ads().init();
     const int gold = GameData::getInstance().getGold();
-    int callbacks = 0;
-    for (int i = 0; i < c.shown; ++i) ads().showMotivatedVideo([&] { ++callbacks; });
-    for (const char* event : c.events) services->ads->fireRewardedVideo(event);
-    EXPECT_EQ(GameData::getInstance().getGold() - gold, 20 * c.paid);
-    // The screen's callback, stored once more with each show, runs with the first payment.
-    EXPECT_EQ(callbacks, std::min(c.paid, 1));
+    std::vector<int> paid;
+    for (const char* step : c.steps) {
+      if (std::string(step) != "ask") {
+        services->ads->fireRewardedVideo(step);
+        continue;
+      }
+      paid.push_back(0);
+      ads().showMotivatedVideo([&paid, ask = paid.size() - 1] { ++paid[ask]; });
+    }
+    EXPECT_EQ(paid, c.paid);
+    EXPECT_EQ(GameData::getInstance().getGold() - gold, 20 * std::count(paid.begin(), paid.end(), 1));
     EXPECT_EQ(ads().owedRewards(), 0);
+  }
+}
+
+// A screen popped while its video plays: the player still gets the gold, and its reward reaches no
+// screen, neither the gone one nor the one that asked after it.
+TEST_F(AdsManagerTest, ARewardForAGoneScreenReachesNoScreen) {
+  struct Screen : game::ZuContainer {
+    void onReward() { ++rewards; }
+    int rewards = 0;
+  };
+  for (bool destroyed : {true, false}) {
+    SCOPED_TRACE(destroyed ? "destroyed" : "popped");
+    AdsManager::reset();
+    ads().init();
+    const int gold = GameData::getInstance().getGold();
+    auto first = std::make_shared<Screen>(), second = std::make_shared<Screen>();
+    ads().showMotivatedVideo(first->bind(&Screen::onReward));
+    ads().showMotivatedVideo(second->bind(&Screen::onReward));
+    std::weak_ptr<Screen> firstLeft = first;
+    if (destroyed) first.reset();
+    else first->markGone();
+    for (const char* event : {"show", "incentive_completed", "hide"}) services->ads->fireRewardedVideo(event);
+    EXPECT_EQ(GameData::getInstance().getGold() - gold, 20);
+    EXPECT_EQ(second->rewards, 0);
+    if (auto left = firstLeft.lock()) {
+      EXPECT_EQ(left->rewards, 0);
+    }
+    for (const char* event : {"show", "incentive_completed", "hide"}) services->ads->fireRewardedVideo(event);
+    EXPECT_EQ(second->rewards, 1);
+    EXPECT_EQ(GameData::getInstance().getGold() - gold, 40);
   }
 }
 

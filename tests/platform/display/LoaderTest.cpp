@@ -47,10 +47,24 @@ std::string load(Loader& loader, const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 TEST(LoaderTest, APictureOverTheLimitIsRefusedByTheDecoderFromItsHeader) {
-  // The GIF declares 8192 x 8192 around a 1 x 1 frame: whole, it would take two 256 MB buffers. Where
-  // the limit falls is the decoder's own test; here, that the loader's limit reaches it and comes back
-  // as an error event with its message.
-  Loader loader;
-  loader.maxSide(2048);
-  EXPECT_EQ(load(loader, seed("declares-8192.gif")), "Error #2124: Image of 8192 x 8192 pixels is too large");
+  std::vector<std::uint8_t> wide = seed("first-frame.gif");
+  wide[6] = 0x00, wide[7] = 0x08;  // screen width 2048
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    int maxSide;
+    std::string answer;
+  };
+  // The GIF declares 8192 x 8192 around a 1 x 1 frame: whole, it would take two 256 MB buffers. The
+  // limit's both sides show that the loader hands its own limit to the decoder, unchanged.
+  const Case cases[] = {
+      {seed("declares-8192.gif"), 2048, "Error #2124: Image of 8192 x 8192 pixels is too large"},
+      {wide, 2048, "complete 2048x1"},
+      {wide, 2047, "Error #2124: Image of 2048 x 1 pixels is too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maxSide);
+    Loader loader;
+    loader.maxSide(c.maxSide);
+    EXPECT_EQ(load(loader, c.bytes), c.answer);
+  }
 }
