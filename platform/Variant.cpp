@@ -122,8 +122,11 @@ void VariantMap::rebuildIndex() {
   dropRemovedEntries();
   mIndex.clear();
   if (mEntries.size() < INDEXED_FROM) return;
+  // Room for half as many again before the table is half full: a map whose keys come and go at a
+  // steady size (each removal a mark, each insert a new entry) rebuilds once per that many changes, not
+  // at every insert when its size sits at half a table. A map that only grows doubles as before.
   std::size_t capacity = 64;
-  while (capacity < mEntries.size() * 2) capacity *= 2;
+  while (capacity < mEntries.size() * 3) capacity *= 2;
   mIndex.assign(capacity, 0);
   for (std::size_t i = 0; i < mEntries.size(); ++i) mIndex[slotOf(mEntries[i].first)] = std::uint32_t(i + 1);
   tReindexed += mEntries.size();

@@ -214,6 +214,53 @@ TEST(VariantMap, RemovingManyKeysCostsWorkInProportionToTheMapNotTimesIt) {
   EXPECT_EQ(map.begin(), map.end());
 }
 
+// A map that keeps its size while keys come and go (the oldest out, a new one in) places entries in its
+// index in proportion to the changes, at any size: also at or just below half a table, where a table
+// rebuilt for the live entries alone is full again at the next insert.
+TEST(VariantMap, KeysComingAndGoingCostWorkInProportionToTheChanges) {
+  for (int n : {31, 32, 33, 63, 64, 4095, 4096, 4097}) {
+    SCOPED_TRACE(n);
+    platform::VariantMap map;
+    for (int i = 0; i < n; ++i) map.set("k" + std::to_string(i), i);
+    const int pairs = 2 * n;
+    const std::size_t before = platform::VariantMap::reindexedEntries();
+    for (int i = 0; i < pairs; ++i) {
+      ASSERT_TRUE(map.remove("k" + std::to_string(i)));
+      map.set("k" + std::to_string(n + i), n + i);
+    }
+    // Rebuilding on every pair would place n entries per pair.
+    EXPECT_LE(platform::VariantMap::reindexedEntries() - before, std::size_t(4 * pairs));
+    ASSERT_EQ(map.size(), std::size_t(n));
+    int expected = pairs;
+    for (const auto& [key, value] : map) {
+      ASSERT_EQ(key, "k" + std::to_string(expected));
+      ASSERT_EQ(value.toNumber(), expected++);
+    }
+    EXPECT_FALSE(map.has("k" + std::to_string(pairs - 1)));
+    EXPECT_EQ(map.get("k" + std::to_string(pairs)).toNumber(), pairs);
+  }
+}
+
+// Stepping n entries at once lands where n single steps do, both ways, with and without removed entries.
+TEST(VariantMap, IteratorStepsOfManyEntriesMatchSingleSteps) {
+  platform::VariantMap small, indexed, marked;
+  for (int i = 0; i < 40; ++i) {
+    if (i < 10) small.set("k" + std::to_string(i), i);
+    indexed.set("k" + std::to_string(i), i);
+    marked.set("k" + std::to_string(i), i);
+  }
+  for (int i : {0, 5, 6, 7, 30, 38}) marked.remove("k" + std::to_string(i));
+  for (const platform::VariantMap* map : {&small, &indexed, &marked}) {
+    const auto n = std::ptrdiff_t(map->size());
+    for (std::ptrdiff_t k = 0; k <= n; ++k) {
+      SCOPED_TRACE(testing::Message() << "size " << n << ", step " << k);
+      ASSERT_EQ(map->begin() + k, std::next(map->begin(), k));
+      ASSERT_EQ(map->end() + -k, std::prev(map->end(), k));
+      ASSERT_EQ((map->begin() + k) + -k, map->begin());
+    }
+  }
+}
+
 // Sets, removals and lookups in a random mix, across the indexed size both ways, against a plain list
 // of entries: removed entries never show, a key set again goes last, one set over keeps its place.
 TEST(VariantMap, MixedSetsAndRemovalsMatchAPlainListOfEntries) {
