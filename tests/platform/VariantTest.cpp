@@ -263,12 +263,34 @@ TEST(VariantMap, IteratorStepsOfManyEntriesMatchSingleSteps) {
 
 // Sets, removals and lookups in a random mix, across the indexed size both ways, against a plain list
 // of entries: removed entries never show, a key set again goes last, one set over keeps its place.
+// Every so often the map goes on as a copy of itself, made by each of the ways to copy or move, and the
+// original is emptied: the copy must carry the removal marks, the index and the order, and own them.
 TEST(VariantMap, MixedSetsAndRemovalsMatchAPlainListOfEntries) {
   std::mt19937 random(7);
   platform::VariantMap map;
   std::vector<std::pair<std::string, int>> model;
   auto inModel = [&model](const std::string& key) {
     return std::find_if(model.begin(), model.end(), [&key](const auto& e) { return e.first == key; });
+  };
+  auto entries = [](const platform::VariantMap& m) {
+    std::vector<std::pair<std::string, int>> seen;
+    for (const auto& [k, v] : m) seen.emplace_back(k, int(v.toNumber()));
+    return seen;
+  };
+  auto copied = [&map](int how) {
+    platform::VariantMap copy{{"stale", 1}};  // what an assignment must replace
+    switch (how) {
+      case 0: copy = map; break;
+      case 1: copy = platform::VariantMap(map); break;
+      case 2: {
+        platform::VariantMap made(map);
+        platform::VariantMap moved(std::move(made));
+        copy = moved;
+        break;
+      }
+      default: return platform::VariantMap(map);
+    }
+    return copy;
   };
   for (int step = 0; step < 20000; ++step) {
     // A key space that grows and shrinks, so the map crosses the indexed size many times.
@@ -287,12 +309,21 @@ TEST(VariantMap, MixedSetsAndRemovalsMatchAPlainListOfEntries) {
     ASSERT_EQ(map.size(), model.size()) << step;
     ASSERT_EQ(map.get(key).isUndefined(), inModel(key) == model.end()) << step;
     if (step % 97 == 0) {
-      std::vector<std::pair<std::string, int>> seen;
-      for (const auto& [k, v] : map) seen.emplace_back(k, int(v.toNumber()));
-      ASSERT_EQ(seen, model) << step;
+      ASSERT_EQ(entries(map), model) << step;
       if (!model.empty()) {
         ASSERT_EQ(std::prev(map.end())->first, model.back().first) << step;
       }
+    }
+    if (step % 89 == 0) {
+      platform::VariantMap copy = copied(step / 89 % 4);
+      ASSERT_EQ(entries(copy), model) << step;
+      if (copy.size() >= platform::VariantMap::INDEXED_FROM) {
+        ASSERT_GT(copy.longestProbe(), 0u) << "the copy has an index " << step;
+      }
+      for (const auto& [k, v] : model) map.remove(k);
+      map.set("original", 1);
+      ASSERT_EQ(entries(copy), model) << step;
+      map = std::move(copy);
     }
   }
 }
