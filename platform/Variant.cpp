@@ -6,9 +6,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string_view>
+
+#include "platform/SipHash.h"
 
 namespace platform {
 
@@ -30,44 +31,11 @@ HashKey drawHashKey() {
   }
 }
 
-std::uint64_t rotl(std::uint64_t x, int bits) { return (x << bits) | (x >> (64 - bits)); }
-
-struct SipState {
-  std::uint64_t v0, v1, v2, v3;
-  void round() {
-    v0 += v1, v1 = rotl(v1, 13), v1 ^= v0, v0 = rotl(v0, 32);
-    v2 += v3, v3 = rotl(v3, 16), v3 ^= v2;
-    v0 += v3, v3 = rotl(v3, 21), v3 ^= v0;
-    v2 += v1, v1 = rotl(v1, 17), v1 ^= v2, v2 = rotl(v2, 32);
-  }
-  void absorb(std::uint64_t m) {
-    v3 ^= m;
-    round();
-    v0 ^= m;
-  }
-};
-
 // SipHash-1-3 over the key's bytes: a keyed hash, so without the process's key nobody can tell which
 // keys share a slot.
 std::uint64_t keyedHash(std::string_view bytes) {
   static const HashKey key = drawHashKey();
-  SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull, key.k0 ^ 0x6c7967656e657261ull,
-             key.k1 ^ 0x7465646279746573ull};
-  const std::size_t whole = bytes.size() & ~std::size_t(7);
-  for (std::size_t i = 0; i < whole; i += 8) {
-    std::uint64_t m;
-    std::memcpy(&m, bytes.data() + i, 8);
-    s.absorb(m);
-  }
-  std::uint64_t last = std::uint64_t(bytes.size()) << 56;
-  for (std::size_t i = whole; i < bytes.size(); ++i)
-    last |= std::uint64_t(static_cast<unsigned char>(bytes[i])) << (8 * (i - whole));
-  s.absorb(last);
-  s.v2 ^= 0xff;
-  s.round();
-  s.round();
-  s.round();
-  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+  return sipHash<1, 3>(key.k0, key.k1, bytes);
 }
 
 thread_local std::size_t tReindexed = 0;
@@ -122,8 +90,11 @@ void VariantMap::rebuildIndex() {
   dropRemovedEntries();
   mIndex.clear();
   if (mEntries.size() < INDEXED_FROM) return;
+  // Room for half as many again before the table is half full: a map whose keys come and go at a
+  // steady size (each removal a mark, each insert a new entry) rebuilds once per that many changes, not
+  // at every insert when its size sits at half a table. A map that only grows doubles as before.
   std::size_t capacity = 64;
-  while (capacity < mEntries.size() * 2) capacity *= 2;
+  while (capacity < mEntries.size() * 3) capacity *= 2;
   mIndex.assign(capacity, 0);
   for (std::size_t i = 0; i < mEntries.size(); ++i) mIndex[slotOf(mEntries[i].first)] = std::uint32_t(i + 1);
   tReindexed += mEntries.size();

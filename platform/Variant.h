@@ -186,12 +186,15 @@ class VariantMap::const_iterator {
     --*this;
     return before;
   }
-  // `n` entries on: one step while no entry is removed, else entry by entry.
+  // `n` entries on (back when negative): one step while no entry is removed, else entry by entry.
   const_iterator operator+(difference_type n) const {
     const_iterator moved = *this;
-    if (!mMap->mRemoved) moved.mAt += std::size_t(n);
-    else
-      for (; n > 0; --n) ++moved;
+    if (!mMap->mRemoved) {
+      moved.mAt += std::size_t(n);
+      return moved;
+    }
+    for (; n > 0; --n) ++moved;
+    for (; n < 0; ++n) --moved;
     return moved;
   }
   bool operator==(const const_iterator& o) const { return mAt == o.mAt && mMap == o.mMap; }

@@ -214,14 +214,83 @@ TEST(VariantMap, RemovingManyKeysCostsWorkInProportionToTheMapNotTimesIt) {
   EXPECT_EQ(map.begin(), map.end());
 }
 
+// A map that keeps its size while keys come and go (the oldest out, a new one in) places entries in its
+// index in proportion to the changes, at any size: also at or just below half a table, where a table
+// rebuilt for the live entries alone is full again at the next insert.
+TEST(VariantMap, KeysComingAndGoingCostWorkInProportionToTheChanges) {
+  for (int n : {31, 32, 33, 63, 64, 4095, 4096, 4097}) {
+    SCOPED_TRACE(n);
+    platform::VariantMap map;
+    for (int i = 0; i < n; ++i) map.set("k" + std::to_string(i), i);
+    const int pairs = 2 * n;
+    const std::size_t before = platform::VariantMap::reindexedEntries();
+    for (int i = 0; i < pairs; ++i) {
+      ASSERT_TRUE(map.remove("k" + std::to_string(i)));
+      map.set("k" + std::to_string(n + i), n + i);
+    }
+    // Rebuilding on every pair would place n entries per pair.
+    EXPECT_LE(platform::VariantMap::reindexedEntries() - before, std::size_t(4 * pairs));
+    ASSERT_EQ(map.size(), std::size_t(n));
+    int expected = pairs;
+    for (const auto& [key, value] : map) {
+      ASSERT_EQ(key, "k" + std::to_string(expected));
+      ASSERT_EQ(value.toNumber(), expected++);
+    }
+    EXPECT_FALSE(map.has("k" + std::to_string(pairs - 1)));
+    EXPECT_EQ(map.get("k" + std::to_string(pairs)).toNumber(), pairs);
+  }
+}
+
+// Stepping n entries at once lands where n single steps do, both ways, with and without removed entries.
+TEST(VariantMap, IteratorStepsOfManyEntriesMatchSingleSteps) {
+  platform::VariantMap small, indexed, marked;
+  for (int i = 0; i < 40; ++i) {
+    if (i < 10) small.set("k" + std::to_string(i), i);
+    indexed.set("k" + std::to_string(i), i);
+    marked.set("k" + std::to_string(i), i);
+  }
+  for (int i : {0, 5, 6, 7, 30, 38}) marked.remove("k" + std::to_string(i));
+  for (const platform::VariantMap* map : {&small, &indexed, &marked}) {
+    const auto n = std::ptrdiff_t(map->size());
+    for (std::ptrdiff_t k = 0; k <= n; ++k) {
+      SCOPED_TRACE(testing::Message() << "size " << n << ", step " << k);
+      ASSERT_EQ(map->begin() + k, std::next(map->begin(), k));
+      ASSERT_EQ(map->end() + -k, std::prev(map->end(), k));
+      ASSERT_EQ((map->begin() + k) + -k, map->begin());
+    }
+  }
+}
+
 // Sets, removals and lookups in a random mix, across the indexed size both ways, against a plain list
 // of entries: removed entries never show, a key set again goes last, one set over keeps its place.
+// Every so often the map goes on as a copy of itself, made by each of the ways to copy or move, and the
+// original is emptied: the copy must carry the removal marks, the index and the order, and own them.
 TEST(VariantMap, MixedSetsAndRemovalsMatchAPlainListOfEntries) {
   std::mt19937 random(7);
   platform::VariantMap map;
   std::vector<std::pair<std::string, int>> model;
   auto inModel = [&model](const std::string& key) {
     return std::find_if(model.begin(), model.end(), [&key](const auto& e) { return e.first == key; });
+  };
+  auto entries = [](const platform::VariantMap& m) {
+    std::vector<std::pair<std::string, int>> seen;
+    for (const auto& [k, v] : m) seen.emplace_back(k, int(v.toNumber()));
+    return seen;
+  };
+  auto copied = [&map](int how) {
+    platform::VariantMap copy{{"stale", 1}};  // what an assignment must replace
+    switch (how) {
+      case 0: copy = map; break;
+      case 1: copy = platform::VariantMap(map); break;
+      case 2: {
+        platform::VariantMap made(map);
+        platform::VariantMap moved(std::move(made));
+        copy = moved;
+        break;
+      }
+      default: return platform::VariantMap(map);
+    }
+    return copy;
   };
   for (int step = 0; step < 20000; ++step) {
     // A key space that grows and shrinks, so the map crosses the indexed size many times.
@@ -240,12 +309,21 @@ TEST(VariantMap, MixedSetsAndRemovalsMatchAPlainListOfEntries) {
     ASSERT_EQ(map.size(), model.size()) << step;
     ASSERT_EQ(map.get(key).isUndefined(), inModel(key) == model.end()) << step;
     if (step % 97 == 0) {
-      std::vector<std::pair<std::string, int>> seen;
-      for (const auto& [k, v] : map) seen.emplace_back(k, int(v.toNumber()));
-      ASSERT_EQ(seen, model) << step;
+      ASSERT_EQ(entries(map), model) << step;
       if (!model.empty()) {
         ASSERT_EQ(std::prev(map.end())->first, model.back().first) << step;
       }
+    }
+    if (step % 89 == 0) {
+      platform::VariantMap copy = copied(step / 89 % 4);
+      ASSERT_EQ(entries(copy), model) << step;
+      if (copy.size() >= platform::VariantMap::INDEXED_FROM) {
+        ASSERT_GT(copy.longestProbe(), 0u) << "the copy has an index " << step;
+      }
+      for (const auto& [k, v] : model) map.remove(k);
+      map.set("original", 1);
+      ASSERT_EQ(entries(copy), model) << step;
+      map = std::move(copy);
     }
   }
 }
