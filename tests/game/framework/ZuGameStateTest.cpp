@@ -194,7 +194,7 @@ TEST_F(GameStateTest, SkyBackgroundCoversTheStage) {
 // Parts a screen owns join its layout pass through `layoutWith` for as long as they live: each pass
 // reaches them, and a part its owner let go is neither kept alive nor called.
 TEST_F(GameStateTest, TheLayoutPassReachesTheRegisteredPartsThatLive) {
-  struct Part : game::ZuStageLayout {
+  struct Part final : game::ZuStageLayout {
     int passes = 0;
     void layout() override { ++passes; }
   };

@@ -12,14 +12,11 @@
 #include <vector>
 
 #include "engine/content/TextField.h"
-#include "engine/animation/Animation.h"
-#include "engine/animation/SimpleTimeline.h"
 #include "engine/animation/Ticker.h"
 #include "engine/gpu/Quad.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
 #include "game/framework/Constants.h"
-#include "game/framework/FrameworkLinks.h"
 #include "game/framework/GameArea.h"
 #include "game/framework/GameData.h"
 #include "game/framework/StageMetrics.h"
@@ -47,7 +44,6 @@
 #include "game/play/Tutorial.h"
 #include "game/services/AchievementsManager.h"
 #include "game/services/AdsManager.h"
-#include "platform/Clock.h"
 #include "platform/MainLoop.h"
 #include "platform/NativeWindow.h"
 #include "platform/events/MouseEvent.h"
@@ -588,19 +584,10 @@ TEST(WindowMinimumTest, AWindowResizedBelowItsMinimumIsSetBackAndTheMenuTakesTap
     }
 
     manager.reset();
-    program.overlay.reset();
-    stage.removeChild(program.vandor);
-    program.vandor.reset();
-    game::ZuStateManager::reset();
-    game::FrameworkLinks::reset();
-    using engine::motion::Animation;
-    for (auto* root : {Animation::_rootTimeline.get(), Animation::_rootFramesTimeline.get()})
-      while (root && root->_first) root->_first->_enabled(false, false);
-    // Killed tweens keep their targets until the library's sweep: run it while the window lives.
-    window.run(60);
+    settings.reset();
+    menu.reset();
+    testsupport::stopProgram(stage, program);
     stage.removeEventListener(platform::events::NativeEvent::ENTER_FRAME, tick);
-    game::ZuResourceManager::setEmbedded({});
-    game::ZuResourceManager::reset();
     game::AdsManager::reset();
     game::AchievementsManager::reset();
     game::GameData::reset();
