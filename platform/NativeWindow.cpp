@@ -92,8 +92,26 @@ NativeWindow::~NativeWindow() {
   mSurface.reset();
 }
 
+void NativeWindow::keepMinimumSize() {
+  if (mOptions.minWidth <= 0 && mOptions.minHeight <= 0) return;
+  const int minWidth = std::max(mOptions.minWidth, 1), minHeight = std::max(mOptions.minHeight, 1);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(mSurface->window(), &width, &height);
+  if (width >= minWidth && height >= minHeight) return;
+  SDL_SetWindowMinimumSize(mSurface->window(), minWidth, minHeight);
+  SDL_SetWindowSize(mSurface->window(), std::max(width, minWidth), std::max(height, minHeight));
+}
+
+void NativeWindow::resizeIgnoringMinimum(int width, int height) {
+  SDL_SetWindowMinimumSize(mSurface->window(), 1, 1);
+  SDL_SetWindowSize(mSurface->window(), width, height);
+}
+
 void NativeWindow::updateSize() {
-  const int width = mSurface->drawableWidth(), height = mSurface->drawableHeight();
+  // A window manager may refuse even the size set back: the stage keeps the minimum regardless.
+  const double scale = mStage->contentsScaleFactor();
+  const int width = std::max(mSurface->drawableWidth(), static_cast<int>(std::ceil(mOptions.minWidth * scale)));
+  const int height = std::max(mSurface->drawableHeight(), static_cast<int>(std::ceil(mOptions.minHeight * scale)));
   if (width == mStage->stageWidth() && height == mStage->stageHeight()) return;
   mStage->setSize(width, height);
   events::NativeEvent resize(events::NativeEvent::RESIZE);
@@ -133,6 +151,7 @@ bool NativeWindow::pumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          keepMinimumSize();
           updateSize();
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
           if (!application.active()) {

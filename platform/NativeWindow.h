@@ -24,7 +24,8 @@ class NativeWindow {
     // Hidden window, and time that advances by exactly one frame per frame.
     bool headless = false;
     std::string title = "Drifton";
-    // The smallest size the user may give the window; a smaller `width` or `height` is raised to it.
+    // The smallest size the window takes; a smaller `width` or `height` is raised to it, and so is a
+    // resize below it (the window manager may ignore the hint): the stage never gets a smaller size.
     int minWidth = 0;
     int minHeight = 0;
   };
@@ -57,9 +58,14 @@ class NativeWindow {
   void pressBackKey();
   // Frames per second of the loop.
   double frameRate() const { return mFrameRate; }
+  // Gives the window that size past its minimum, as a window manager that ignores size hints does
+  // (tests); the change arrives with the next `pumpEvents`.
+  void resizeIgnoringMinimum(int width, int height);
 
  private:
   void dispatchKey(bool down, int32_t sdlKey, uint16_t modifiers);
+  // Sets a window resized below its minimum back to it, the smaller sides raised.
+  void keepMinimumSize();
   void updateSize();
 
   Options mOptions;

@@ -16,10 +16,7 @@ using engine::motion::Vars;
 ShadeOutState::ShadeOutState() { addWhiteCover(*this); }
 
 void ShadeOutState::addWhiteCover(ZuGameState& state) {
-  auto cover =
-      Utils::CreateCenteredImageWithSize(Images::WHITE, Constants::ASSETS_WIDTH, Constants::SCREEN_HEIGHT);
-  state.addChild(cover);
-  state.coverStage(cover);
+  state.addStageVeil(0xffffff);
 }
 
 void ShadeOutState::init() {

@@ -152,7 +152,7 @@ std::shared_ptr<ZuImage> Utils::CreateCenteredImage(const std::string& name) {
   auto image = std::make_shared<ZuImage>(textureOrWhite(name));
   image->setPivotX(image->width() * 0.5);
   image->setPivotY(image->height() * 0.5);
-  image->setAlpha(0.9999);
+  image->setAlpha(PICTURE_ALPHA);
   return image;
 }
 
@@ -163,7 +163,7 @@ std::shared_ptr<ZuImage> Utils::CreateCenteredImageWithSize(const std::string& n
   image->setPivotY(image->height() * 0.5);
   image->setWidth(w);
   image->setHeight(h);
-  image->setAlpha(0.9999);
+  image->setAlpha(PICTURE_ALPHA);
   return image;
 }
 

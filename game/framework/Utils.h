@@ -73,7 +73,9 @@ class Utils {
   // A "tap to ..." caption of the text of `textId`: one line centred on its position, within that width.
   static std::shared_ptr<ZuLabel2> CreateTapCaption(const std::string& textId);
 
-  // A picture of the named texture with its pivot at its centre, alpha 0.9999. A texture that is not
+  // The alpha the pictures below start at.
+  static constexpr double PICTURE_ALPHA = 0.9999;
+  // A picture of the named texture with its pivot at its centre, alpha PICTURE_ALPHA. A texture that is not
   // loaded is noted on the debug output and replaced by "white" (or the built-in white picture).
   static std::shared_ptr<ZuImage> CreateCenteredImage(const std::string& name);
   // The same, unsmoothed and scaled to w × h.

@@ -69,9 +69,14 @@ Vandor::Vandor(platform::display::Stage& nativeStage) : nativeStage(nativeStage)
   const int width = nativeStage.stageWidth() > 0 ? nativeStage.stageWidth() : StageMetrics::DEFAULT_SCREEN_WIDTH;
   const int height = nativeStage.stageHeight() > 0 ? nativeStage.stageHeight() : StageMetrics::DEFAULT_SCREEN_HEIGHT;
   platform::geom::Rectangle viewPort = GameArea::forWindow(width, height);
-  engine = std::make_unique<engine::core::Engine>(
-      engine::core::RootClass::of<ZuStateManager>("game::ZuStateManager"), &nativeStage, &viewPort, nullptr, "auto",
-      platform::Variant("baselineConstrained"));
+  // The root is the screen stack; kept as what a resize lays out.
+  engine::core::RootClass root{"game::ZuStateManager", [this] {
+                                 auto manager = std::make_shared<ZuStateManager>();
+                                 layoutRoot = manager;
+                                 return std::static_pointer_cast<platform::Object>(manager);
+                               }};
+  engine = std::make_unique<engine::core::Engine>(std::move(root), &nativeStage, &viewPort, nullptr, "auto",
+                                                  platform::Variant("baselineConstrained"));
   applyWindow(nativeStage.stageWidth(), nativeStage.stageHeight());
   engine->antiAliasing(1);
   engine->start();
@@ -130,7 +135,7 @@ void Vandor::applyWindow(int windowWidth, int windowHeight) {
   setX(area.x);
   setY(area.y);
   placeLaunchImage();
-  if (auto* manager = dynamic_cast<ZuStateManager*>(engine->root())) manager->layoutScreens();
+  if (auto root = layoutRoot.lock()) root->layout();
 }
 
 void Vandor::applySettings() {

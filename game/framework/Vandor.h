@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/framework/StageMetrics.h"
+#include "game/framework/ZuStageLayout.h"
 #include "platform/display/Sprite.h"
 #include "platform/events/NativeEventDispatcher.h"
 #include "platform/geom/Rectangle.h"
@@ -53,6 +54,8 @@ class Vandor : public platform::display::Sprite {
   StageMetrics metrics;
   platform::geom::Rectangle area;
   std::shared_ptr<platform::display::Sprite> launchImage;
+  // The engine's root, which lays the screens out; the engine owns it.
+  std::weak_ptr<ZuStageLayout> layoutRoot;
   platform::events::NativeListener resizeListener;
 };
 

@@ -217,11 +217,31 @@ void ZuGameState::setHandler(const std::string& controlName, Callback callback) 
 
 void ZuGameState::layout() {
   for (const auto& cover : mCovers) fitToStage(*cover.image, cover.left, cover.width);
+  // A part's pass may register another: the walk reads the list afresh and drops the parts that are gone.
+  for (std::size_t i = 0; i < mLayoutParts.size();) {
+    if (auto part = mLayoutParts[i].lock()) {
+      part->layout();
+      ++i;
+    } else {
+      mLayoutParts.erase(mLayoutParts.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
 }
+
+void ZuGameState::layoutWith(const std::weak_ptr<ZuStageLayout>& part) { mLayoutParts.push_back(part); }
 
 void ZuGameState::coverStage(const std::shared_ptr<ZuImage>& cover, double left, double width) {
   fitToStage(*cover, left, width);
   mCovers.push_back({cover, left, width});
+}
+
+std::shared_ptr<ZuImage> ZuGameState::addStageVeil(std::uint32_t color, double alpha) {
+  auto veil = Utils::CreateCenteredImageWithSize(Images::WHITE, 702, Constants::SCREEN_HEIGHT + 2);
+  veil->setColor(color);
+  veil->setAlpha(alpha);
+  addChild(veil);
+  coverStage(veil);
+  return veil;
 }
 
 void ZuGameState::fitToStage(ZuImage& cover, double left, double width) {
@@ -235,11 +255,7 @@ void ZuGameState::fitToStage(ZuImage& cover, double left, double width) {
 }
 
 void ZuGameState::addShader() {
-  shader = Utils::CreateCenteredImageWithSize(Images::WHITE, Constants::ASSETS_WIDTH, Constants::SCREEN_HEIGHT);
-  shader->setColor(0);
-  addChild(shader);
-  coverStage(shader);
-  shader->setAlpha(0);
+  shader = addStageVeil(0x000000, 0);
   Motion::to(shader, 0.6, Vars().set("alpha", 0.4).delay(0.2));
 }
 

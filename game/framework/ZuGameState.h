@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "game/framework/ZuContainer.h"
+#include "game/framework/Utils.h"
+#include "game/framework/ZuStageLayout.h"
 #include "platform/Variant.h"
 
 namespace game {
@@ -25,7 +27,7 @@ class ZuImage;
 // outlive the call). A tween of the screen itself needs it shared, so it starts in `init`, not in the
 // constructor. Lists may change while they are walked: objects added during the update walk are updated
 // in the same frame; objects added at the front during a walk join the list when the walk ends.
-class ZuGameState : public ZuContainer {
+class ZuGameState : public ZuContainer, public ZuStageLayout {
  public:
   using GameObjectPtr = std::shared_ptr<ZuGameObject>;
   using GUIObjectPtr = std::shared_ptr<ZuGUIObject>;
@@ -63,8 +65,9 @@ class ZuGameState : public ZuContainer {
   // Places what follows the stage's size (parts anchored to its top or bottom, covers of its whole
   // height) from the current measures. The state manager runs it after `init` and, for every screen on
   // the stack, after each resize, so it must give the same result however often it runs. The base
-  // refits the stage covers. What a tween moves is anchored so that a pass does not fight the tween.
-  virtual void layout();
+  // refits the stage covers, then runs the parts registered with `layoutWith`. What a tween moves is
+  // anchored so that a pass does not fight the tween.
+  void layout() override;
   virtual void alignByCenter(bool needFill);
   virtual void onPushStateTop() {}
   virtual void onPause() {}
@@ -83,10 +86,16 @@ class ZuGameState : public ZuContainer {
   virtual GUIObjectPtr findGUIObject(const std::string& name) const;
   virtual void setHandler(const std::string& controlName, Callback callback);
   // Stretches `cover` over the whole height of the stage from `left` to `left + width` (design units),
-  // now and at every layout pass. Its pivot moves to its top-left corner.
+  // now and at every layout pass. Its pivot moves to its top-left corner; it must lie in the screen's
+  // own frame (a child of the screen, or of a part at the screen's origin).
   void coverStage(const std::shared_ptr<ZuImage>& cover, double left = -1, double width = 702);
-  // The fitting alone, for a cover that a game object of the screen lays out itself.
-  static void fitToStage(ZuImage& cover, double left, double width);
+  // A veil over the whole stage, on top of the screen's children: the white picture in `color` at
+  // `alpha`, refitted at every layout pass.
+  std::shared_ptr<ZuImage> addStageVeil(std::uint32_t color, double alpha = Utils::PICTURE_ALPHA);
+  // Runs `part`'s layout in every layout pass of the screen, after the screen's own covers, for as long
+  // as the part lives: the screen keeps only a weak reference, so an owner that lets a part go need
+  // not take it off.
+  void layoutWith(const std::weak_ptr<ZuStageLayout>& part);
   // Dims what lies below with a black cover fading in to 0.4.
   virtual void addShader();
   // Fades the cover out over `time`, then calls `func`, or without one pops the top screen.
@@ -118,9 +127,12 @@ class ZuGameState : public ZuContainer {
     double left, width;
   };
 
+  static void fitToStage(ZuImage& cover, double left, double width);
+
   int mWalkDepth = 0;
   std::vector<GameObjectPtr> mFrontAdditions;
   std::vector<Cover> mCovers;
+  std::vector<std::weak_ptr<ZuStageLayout>> mLayoutParts;
 };
 
 }  // namespace game

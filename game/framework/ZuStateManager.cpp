@@ -259,7 +259,7 @@ void ZuStateManager::onRestart() {
   if (StatePtr top = getTopState()) top->onRestart();
 }
 
-void ZuStateManager::layoutScreens() {
+void ZuStateManager::layout() {
   for (std::size_t i = 0; i < states.size(); ++i) {
     StatePtr state = states[i];
     state->layout();

@@ -6,6 +6,7 @@
 
 #include "engine/scene/EventListener.h"
 #include "engine/scene/Sprite.h"
+#include "game/framework/ZuStageLayout.h"
 #include "platform/events/NativeEventDispatcher.h"
 
 namespace engine::events {
@@ -31,7 +32,7 @@ class ZuGameState;
 // (`popState`, `changeState`, `popPromoState`) retires it for good: its `cleanup` runs, it leaves the
 // display tree, every tween of its subtree is killed and its bound callbacks stop. Push a new screen
 // rather than a popped one. Reached through `getInstance`; `reset` drops it (tests).
-class ZuStateManager : public engine::display::Sprite {
+class ZuStateManager : public engine::display::Sprite, public ZuStageLayout {
  public:
   using StatePtr = std::shared_ptr<ZuGameState>;
 
@@ -72,7 +73,7 @@ class ZuStateManager : public engine::display::Sprite {
   virtual void onChangeLanguage();
   // After a resize: every screen of the stack and the overlay runs its layout pass and is centred again,
   // so even the screens under the top one are whole when they come back.
-  virtual void layoutScreens();
+  void layout() override;
 
   bool mouseDown = false;
   bool debugDraw = false;

@@ -35,10 +35,7 @@ const std::vector<CreditsState::Line>& CreditsState::lines() {
 
 void CreditsState::init() {
   ZuGameState::init();
-  auto veil = Utils::CreateCenteredImageWithSize(Images::WHITE, 702, Constants::SCREEN_HEIGHT + 2);
-  addChild(veil);
-  coverStage(veil);
-  veil->setColor(0x000000);
+  auto veil = addStageVeil(0x000000);
 
   container = std::make_shared<engine::display::Sprite>();
   addChild(container);

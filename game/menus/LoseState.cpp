@@ -51,11 +51,7 @@ void LoseState::init() {
   auto& profile = GameData::getInstance();
   auto& texts = ZuStringManager::getInstance();
 
-  auto veil = Utils::CreateCenteredImageWithSize(Images::WHITE, 702, Constants::SCREEN_HEIGHT + 2);
-  veil->setColor(0x000000);
-  veil->setAlpha(0);
-  addChild(veil);
-  coverStage(veil);
+  auto veil = addStageVeil(0x000000, 0);
   Motion::to(veil, 0.3, Vars().set("alpha", 0.2));
 
   // Taken over from the play screen, where it stays put.

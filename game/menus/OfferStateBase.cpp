@@ -33,10 +33,7 @@ std::shared_ptr<LoseState> OfferStateBase::screenBelow() const {
 
 void OfferStateBase::init() {
   ZuGameState::init();
-  auto veil = Utils::CreateCenteredImageWithSize(Images::WHITE, 702, Constants::SCREEN_HEIGHT + 2);
-  addChild(veil);
-  coverStage(veil);
-  veil->setColor(0x000000);
+  auto veil = addStageVeil(0x000000);
 
   setAlpha(0);
   Motion::to(sharedAs<OfferStateBase>(), 0.5, Vars().set("alpha", 1));

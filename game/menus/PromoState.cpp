@@ -16,18 +16,10 @@ using engine::motion::Motion;
 using engine::motion::Vars;
 
 PromoState::PromoState(std::shared_ptr<TavloPromo> promo) : promo(std::move(promo)) {
-  shader = Utils::CreateCenteredImageWithSize(Images::WHITE, 702, Constants::SCREEN_HEIGHT + 2);
-  addChild(shader);
-  coverStage(shader);
-  shader->setColor(0x000000);
-  shader->setAlpha(BACKDROP_ALPHA);
+  shader = addStageVeil(0x000000, BACKDROP_ALPHA);
   addChild(this->promo);
+  layoutWith(this->promo);
   setAlpha(0);
-}
-
-void PromoState::layout() {
-  ZuGameState::layout();
-  if (promo) promo->layout();
 }
 
 void PromoState::updateLogic(double dt) {

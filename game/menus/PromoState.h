@@ -22,7 +22,6 @@ class PromoState : public ZuGameState {
   std::string className() const override { return "game::PromoState"; }
 
   void updateLogic(double dt) override;
-  void layout() override;
   void onAndroidBackTouch() override;
   // Starts closing; a second call while closing does nothing.
   void hide();

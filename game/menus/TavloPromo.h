@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/framework/ZuContainer.h"
+#include "game/framework/ZuStageLayout.h"
 #include "game/menus/CampaignList.h"
 #include "platform/Variant.h"
 #include "platform/services/SharedObject.h"
@@ -44,7 +45,7 @@ class ZuFlatButtonPromo;
 // is opened only through the framework's checked link opener, and a campaign id is only ever a store key.
 // The overlay's picture and buttons are this container's children; the feed holds itself (through
 // `start`) until it is done, and lets go of everything on a later pass of the main loop.
-class TavloPromo : public ZuContainer {
+class TavloPromo : public ZuContainer, public ZuStageLayout {
  public:
   static constexpr std::uint64_t LIST_MAX_BYTES = 256 * 1024;
   static constexpr std::uint64_t PICTURE_MAX_BYTES = 8 * 1024 * 1024;
@@ -96,7 +97,7 @@ class TavloPromo : public ZuContainer {
   void onLoadImg(const std::shared_ptr<platform::display::BitmapData>& bitmap);
   // Fits the picture to the stage and puts the buttons on its corners; its overlay runs it at each
   // layout pass.
-  void layout();
+  void layout() override;
   void enableBanner();
   void disableButtons();
   void onBannerTouch();

@@ -26,11 +26,7 @@ PauseState::PauseState()
 
 void PauseState::init() {
   ZuGameState::init();
-  shader = Utils::CreateCenteredImageWithSize("white", 702, Constants::SCREEN_HEIGHT + 2);
-  addChild(shader);
-  coverStage(shader);
-  shader->setAlpha(0);
-  shader->setColor(0x000000);
+  shader = addStageVeil(0x000000, 0);
 
   addChild(pausedLabel);
   pausedLabel->alignPivot("center", "center");

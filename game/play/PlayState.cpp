@@ -160,7 +160,6 @@ void PlayState::layout() {
   if (buttonPause) buttonPause->setY(SCORE_TOP - (Constants::SCREEN_HEIGHT - Constants::ASSETS_HEIGHT) * 0.5);
   if (auto effect = mShownNewBest.lock(); effect && effect->parent() == this && scoreLabel)
     effect->setY(scoreLabel->y() + NEW_BEST_BELOW_SCORE);
-  if (tutorial) tutorial->layout();
 }
 
 void PlayState::reserveRunObjects() {

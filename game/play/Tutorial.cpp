@@ -77,9 +77,6 @@ Tutorial::Tutorial(std::shared_ptr<Camera> cam) : camera(std::move(cam)) {
 }
 
 void Tutorial::layout() {
-  // Each veil reaches the middle line from its side, both from the top of the stage to its bottom.
-  ZuGameState::fitToStage(*shaderLeft, -1, 351);
-  ZuGameState::fitToStage(*shaderRight, 350, 351);
   // Dashes from 195 units below the top of the stage to past its bottom.
   const double top = -(Constants::SCREEN_HEIGHT - Constants::ASSETS_HEIGHT) / 2;
   const double bottom = top + Constants::SCREEN_HEIGHT;
@@ -95,7 +92,15 @@ void Tutorial::layout() {
 }
 
 void Tutorial::onAddToList() {
-  if (auto self = weak_from_this().lock()) Motion::to(self, 0.7, Vars().set("alpha", 1));
+  auto self = sharedAs<Tutorial>();
+  if (!self) return;
+  Motion::to(self, 0.7, Vars().set("alpha", 1));
+  if (auto owner = screen()) {
+    // Each veil reaches the middle line from its side, both from the top of the stage to its bottom.
+    owner->coverStage(shaderLeft, -1, 351);
+    owner->coverStage(shaderRight, 350, 351);
+    owner->layoutWith(self);
+  }
 }
 
 void Tutorial::onChangeScore(double score) {

@@ -90,6 +90,10 @@ GameHost::~GameHost() { stop(); }
 void GameHost::stop() {
   if (manager && !program.vandor) manager->removeFromParent();
   manager.reset();
+  stopProgram(nativeStage, program);
+}
+
+void stopProgram(platform::display::Stage& nativeStage, StartedProgram& program) {
   program.overlay.reset();
   // The document object takes its screens, its assets and its engine host with it.
   if (program.vandor) nativeStage.removeChild(program.vandor);

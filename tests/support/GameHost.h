@@ -22,6 +22,9 @@ struct StartedProgram {
   std::unique_ptr<platform::services::desktop::ServiceOverlay> overlay;
 };
 StartedProgram startProgram(platform::display::Stage& nativeStage);
+// Takes the program off its stage and drops the screens, the framework's links, every tween and the
+// bundle.
+void stopProgram(platform::display::Stage& nativeStage, StartedProgram& program);
 
 // The game as the program runs it, on a hidden window of the given size: an engine host whose stage has
 // the game's measures for that size, on the fake clock. `loadGameAssets` loads the bundle with the bitmap

@@ -4,6 +4,7 @@
 
 #include "engine/animation/Motion.h"
 #include "engine/animation/Vars.h"
+#include "engine/scene/Sprite.h"
 #include "game/framework/Constants.h"
 #include "game/framework/CurrentGameState.h"
 #include "game/framework/ZuButton2.h"
@@ -11,6 +12,7 @@
 #include "game/framework/ZuImage.h"
 #include "game/framework/ZuLocalizedLabel.h"
 #include "game/framework/ZuPlaceholder.h"
+#include "game/framework/ZuStageLayout.h"
 #include "game/framework/Utils.h"
 #include "game/framework/ZuStateManager.h"
 #include "tests/game/framework/Recorders.h"
@@ -187,6 +189,52 @@ TEST_F(GameStateTest, SkyBackgroundCoversTheStage) {
   }
   game::Constants::SCREEN_HEIGHT = keptHeight;
   game::Constants::H_DIFF = keptDiff;
+}
+
+// Parts a screen owns join its layout pass through `layoutWith` for as long as they live: each pass
+// reaches them, and a part its owner let go is neither kept alive nor called.
+TEST_F(GameStateTest, TheLayoutPassReachesTheRegisteredPartsThatLive) {
+  struct Part final : game::ZuStageLayout {
+    int passes = 0;
+    void layout() override { ++passes; }
+  };
+  auto screen = std::make_shared<ZuGameState>();
+  auto kept = std::make_shared<Part>();
+  auto dropped = std::make_shared<Part>();
+  const std::weak_ptr<Part> watch = dropped;
+  screen->layoutWith(kept);
+  screen->layoutWith(dropped);
+  screen->layout();
+  EXPECT_EQ(kept->passes, 1);
+  EXPECT_EQ(dropped->passes, 1);
+  dropped.reset();
+  EXPECT_TRUE(watch.expired());
+  screen->layout();
+  EXPECT_EQ(kept->passes, 2);
+}
+
+// A stage veil lies over the screen's children in its colour and alpha, and covers the whole stage
+// (a unit past each edge) after every change of the stage's height.
+TEST_F(GameStateTest, AStageVeilCoversTheStageAfterEachResize) {
+  const double keptHeight = game::Constants::SCREEN_HEIGHT;
+  auto screen = std::make_shared<ZuGameState>();
+  screen->addChild(std::make_shared<engine::display::Sprite>());
+  auto veil = screen->addStageVeil(0x204060, 0.3);
+  EXPECT_EQ(screen->getChildAt(screen->numChildren() - 1), veil);
+  EXPECT_EQ(veil->color(), 0x204060u);
+  EXPECT_DOUBLE_EQ(veil->alpha(), 0.3);
+  for (const double height : {800.0, 1242.0, 933.0, 1600.0}) {
+    SCOPED_TRACE(height);
+    game::Constants::SCREEN_HEIGHT = height;
+    screen->layout();
+    screen->alignByCenter(false);
+    const auto bounds = veil->getBounds(screen.get());
+    EXPECT_DOUBLE_EQ(screen->y() + bounds.y, -1);
+    EXPECT_DOUBLE_EQ(screen->y() + bounds.bottom(), height + 1);
+    EXPECT_DOUBLE_EQ(bounds.x, -1);
+    EXPECT_DOUBLE_EQ(bounds.right(), 701);
+  }
+  game::Constants::SCREEN_HEIGHT = keptHeight;
 }
 
 }  // namespace

@@ -315,12 +315,12 @@ TEST_F(ShadeTest, ScreenChangeFadesThroughWhite) {
   EXPECT_DOUBLE_EQ(cover->height(), 1242);
   const double height = game::Constants::SCREEN_HEIGHT;
   game::Constants::SCREEN_HEIGHT = 1000;
-  manager().layoutScreens();
+  manager().layout();
   EXPECT_DOUBLE_EQ(shadeIn->y(), 100);
   EXPECT_DOUBLE_EQ(cover->y(), -101);
   EXPECT_DOUBLE_EQ(cover->height(), 1002);
   game::Constants::SCREEN_HEIGHT = height;
-  manager().layoutScreens();
+  manager().layout();
 
   // The library's clock subtracts start times, so each moment is checked a millisecond either side.
   log.clear();

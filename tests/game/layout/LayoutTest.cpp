@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/content/TextField.h"
+#include "engine/animation/Ticker.h"
 #include "engine/gpu/Quad.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
@@ -21,9 +22,11 @@
 #include "game/framework/StageMetrics.h"
 #include "game/framework/Strings.h"
 #include "game/framework/Utils.h"
+#include "game/framework/Vandor.h"
 #include "game/framework/ZuButtonBase.h"
 #include "game/framework/ZuGUIObject.h"
 #include "game/framework/ZuLabel2.h"
+#include "game/framework/ZuResourceManager.h"
 #include "game/framework/ZuSoundButton.h"
 #include "game/framework/ZuStateManager.h"
 #include "game/framework/ZuStringManager.h"
@@ -41,6 +44,10 @@
 #include "game/play/Tutorial.h"
 #include "game/services/AchievementsManager.h"
 #include "game/services/AdsManager.h"
+#include "platform/MainLoop.h"
+#include "platform/NativeWindow.h"
+#include "platform/events/MouseEvent.h"
+#include "platform/events/NativeEvent.h"
 #include "platform/services/testing/RecordingServices.h"
 #include "tests/support/GameHost.h"
 #include "tests/support/TempFolder.h"
@@ -379,7 +386,7 @@ class LayoutResizeTest : public LayoutTest {
 
   void resize(const Window& window) {
     setWindow(window);
-    manager().layoutScreens();
+    manager().layout();
   }
 
   std::vector<std::shared_ptr<game::ZuGameState>> screens() {
@@ -509,5 +516,83 @@ TEST_P(LayoutResizeTest, EveryScreenOnTheStackIsLaidOutAgainAfterAResize) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, LayoutResizeTest, ::testing::Values(Window{"TallPhone", 540, 960}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A window manager that ignores the window's size hints may shrink it below its minimum: the window is
+// set back to the minimum, its smaller sides raised, before the stage sees the size, so the banner still
+// leaves the menu's buttons free and a tap on the settings button opens the drop-down.
+TEST(WindowMinimumTest, AWindowResizedBelowItsMinimumIsSetBackAndTheMenuTakesTaps) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const int minWidth = game::GameArea::MIN_WINDOW_WIDTH, minHeight = game::GameArea::MIN_WINDOW_HEIGHT;
+  testsupport::TempFolder folder;
+  platform::services::testing::RecordingServices services(folder.path());
+  game::ZuStringManager::getInstance().setLanguage(game::Strings::eng());
+  platform::MainLoop::instance().clear();
+  engine::motion::Ticker::setClock(nullptr);
+  {
+    platform::NativeWindow window({540, 960, true, "layout", minWidth, minHeight});
+    auto& stage = window.stage();
+    platform::events::NativeListener tick([](platform::events::NativeEvent&) { engine::motion::Ticker::tick(); });
+    stage.addEventListener(platform::events::NativeEvent::ENTER_FRAME, tick);
+    game::ZuResourceManager::reset();
+    testsupport::GameHost::useEmbeddedFiles(true);
+    auto program = testsupport::startProgram(stage);
+    for (int i = 0; i < 100000 && !game::ZuResourceManager::getInstance().isLoaded(); ++i) window.run(1);
+    auto manager = game::ZuStateManager::getInstance();
+    ASSERT_TRUE(manager && manager->getTopState());
+    auto menu = std::make_shared<game::MainState>();
+    manager->changeState(menu);
+    window.run(120);
+    std::shared_ptr<game::SettingsButton> settings;
+    for (auto& widget : menu->gui)
+      if (auto button = std::dynamic_pointer_cast<game::SettingsButton>(widget)) settings = button;
+    ASSERT_TRUE(settings);
+
+    struct Case {
+      int width, height, expectedWidth, expectedHeight;
+    };
+    for (const Case& c : {Case{100, 100, minWidth, minHeight}, Case{2400, 300, 2400, minHeight},
+                          Case{150, 900, minWidth, 900}}) {
+      SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+      window.resizeIgnoringMinimum(c.width, c.height);
+      window.run(60);
+      EXPECT_EQ(window.surface().drawableWidth(), c.expectedWidth);
+      EXPECT_EQ(window.surface().drawableHeight(), c.expectedHeight);
+      EXPECT_EQ(stage.stageWidth(), c.expectedWidth);
+      EXPECT_EQ(stage.stageHeight(), c.expectedHeight);
+
+      // The settings button's centre, in window pixels.
+      auto& host = program.vandor->getEngine();
+      const auto area = host.viewPort();
+      const auto centre = settings->getTransformationMatrix(host.stage()).transformPoint({0, 0});
+      const double x = area.x + centre.x * area.width / host.stage()->stageWidth();
+      const double y = area.y + centre.y * area.height / host.stage()->stageHeight();
+      ASSERT_EQ(settings->state, game::SettingsButton::STATE_NORMAL);
+      platform::events::MouseEvent down(platform::events::MouseEvent::MOUSE_DOWN, x, y, true);
+      platform::events::MouseEvent up(platform::events::MouseEvent::MOUSE_UP, x, y);
+      stage.dispatchEvent(down);
+      window.run(1);
+      stage.dispatchEvent(up);
+      window.run(1);
+      EXPECT_EQ(program.overlay->bannerClicks(), 0) << "the banner took the tap at " << x << ", " << y;
+      EXPECT_NE(settings->state, game::SettingsButton::STATE_NORMAL) << "the tap at " << x << ", " << y;
+      // Folded back for the next size.
+      if (settings->state != game::SettingsButton::STATE_NORMAL) {
+        window.run(60);
+        settings->onTap();
+        window.run(60);
+      }
+    }
+
+    manager.reset();
+    settings.reset();
+    menu.reset();
+    testsupport::stopProgram(stage, program);
+    stage.removeEventListener(platform::events::NativeEvent::ENTER_FRAME, tick);
+    game::AdsManager::reset();
+    game::AchievementsManager::reset();
+    game::GameData::reset();
+  }
+  platform::MainLoop::instance().clear();
+}
 
 }  // namespace
