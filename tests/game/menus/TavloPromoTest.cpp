@@ -197,6 +197,28 @@ TEST_F(TavloPromoTest, ShowsTheFirstCampaignCountsItAndOpensItsLinkAfterOneSecon
   EXPECT_EQ(promo->numChildren(), 0) << "the feed let go of its picture";
 }
 
+// The overlay's picture is fitted again after a resize, its buttons on its lower corners: a tall picture
+// follows the stage's height.
+TEST_F(TavloPromoTest, AResizeFitsThePictureAgain) {
+  serve(R"({"apps":[{"Id": "tall", "Image": "{HOST}/b.png", "Repeat": 1}]})");
+  TavloPromo::start();
+  ASSERT_TRUE(overlayUp());
+  auto promo = overlay()->promo;
+  ASSERT_NE(promo->banner, nullptr);
+  const double kept = game::Constants::SCREEN_HEIGHT;
+  for (const double height : {1300.0, 933.0}) {
+    SCOPED_TRACE(height);
+    game::Constants::SCREEN_HEIGHT = height;
+    manager().layout();
+    // 300 x 600 on a phone: fit the height, then 0.92 of it.
+    const double scale = height / 600 * 0.92;
+    EXPECT_NEAR(promo->banner->scaleX(), scale, 1e-9);
+    EXPECT_NEAR(promo->buttonOk->y(), 400 + 600 * scale / 2 - 22 - 7, 1e-9);
+  }
+  game::Constants::SCREEN_HEIGHT = kept;
+  manager().layout();
+}
+
 TEST_F(TavloPromoTest, OnATabletTheQueryAndTheScalesAreTheTablets) {
   platform::system::Capabilities::setScreenResolution(1536, 2048);
   serve(kTwoCampaigns);

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "engine/animation/Motion.h"
+#include "game/framework/Constants.h"
 #include "game/framework/GameData.h"
 #include "game/framework/ShadeInState.h"
 #include "game/framework/ZuFlatButton.h"
+#include "game/framework/ZuContainer.h"
 #include "game/framework/ZuImage.h"
 #include "game/framework/ZuLabel2.h"
 #include "game/menus/LoseState.h"
@@ -208,6 +210,30 @@ TEST_F(PlayStateTest, DepthSortKeepsEqualDepthsInOrder) {
   auto b = play->createTile(false, 3, 3, 0, 0, "tile");
   EXPECT_LT(play->tilesLayer->getChildIndex(a.get()), play->tilesLayer->getChildIndex(b.get()));
   EXPECT_EQ(play->tilesLayer->getChildAt(play->tilesLayer->numChildren() - 1), play->tilesLayerFront);
+}
+
+// The tutorial is laid out again with its screen after a resize: its veils and its middle dashes reach
+// from the top of the stage to its bottom, whatever the new height.
+TEST_F(PlayStateTest, TheTutorialFollowsAResize) {
+  auto play = startRun(true);
+  frames(5);
+  const auto& tutorial = *play->tutorial;
+  const double kept = game::Constants::SCREEN_HEIGHT;
+  for (const double height : {1600.0, 933.0}) {
+    SCOPED_TRACE(height);
+    game::Constants::SCREEN_HEIGHT = height;
+    manager().layout();
+    for (const auto& veil : {tutorial.shaderLeft, tutorial.shaderRight}) {
+      EXPECT_DOUBLE_EQ(play->y() + veil->y(), -1);
+      EXPECT_DOUBLE_EQ(veil->height(), height + 2);
+    }
+    double lowest = 0;
+    for (int i = 0; i < tutorial.dashes->numChildren(); ++i)
+      if (auto dash = tutorial.dashes->getChildAt(i); dash->visible()) lowest = std::max(lowest, play->y() + dash->y());
+    EXPECT_GE(lowest, height) << "the dashes stop short of the stage's bottom";
+  }
+  game::Constants::SCREEN_HEIGHT = kept;
+  manager().layout();
 }
 
 // A tap on a widget never moves the hero: the question button restarts with the tutorial.
