@@ -77,26 +77,32 @@ TEST(AtomicFileTest, AReadThatRunsOutOfMemoryClosesItsFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the file stayed open";
 }
 
+// Also on a filesystem whose rename cannot be told not to replace (an older network folder).
 TEST(AtomicFileTest, KeepingAFileAsideNeverReplacesWhatIsThere) {
-  testsupport::TempFolder folder;
-  const fs::path file = folder.path() / "profile.json";
-  // A link kept aside earlier whose target is gone: a look that follows links finds nothing there.
-  fs::create_symlink("gone.json", folder.path() / "profile.json.corrupt-1");
-  folder.write("profile.json.corrupt-2", "kept before");
-  folder.write("profile.json", "damaged");
-  EXPECT_EQ(AtomicFile::keepAside(file), folder.path() / "profile.json.corrupt-3");
-  EXPECT_EQ(fs::read_symlink(folder.path() / "profile.json.corrupt-1"), "gone.json");
-  EXPECT_EQ(folder.read("profile.json.corrupt-2"), "kept before");
-  EXPECT_EQ(folder.read("profile.json.corrupt-3"), "damaged");
+  for (const bool noReplaceRefused : {false, true}) {
+    SCOPED_TRACE(noReplaceRefused ? "renaming without replacing refused" : "renaming without replacing");
+    testsupport::refuseRenamesWithoutReplacing(noReplaceRefused);
+    testsupport::TempFolder folder;
+    const fs::path file = folder.path() / "profile.json";
+    // A link kept aside earlier whose target is gone: a look that follows links finds nothing there.
+    fs::create_symlink("gone.json", folder.path() / "profile.json.corrupt-1");
+    folder.write("profile.json.corrupt-2", "kept before");
+    folder.write("profile.json", "damaged");
+    EXPECT_EQ(AtomicFile::keepAside(file), folder.path() / "profile.json.corrupt-3");
+    EXPECT_EQ(fs::read_symlink(folder.path() / "profile.json.corrupt-1"), "gone.json");
+    EXPECT_EQ(folder.read("profile.json.corrupt-2"), "kept before");
+    EXPECT_EQ(folder.read("profile.json.corrupt-3"), "damaged");
 
-  // Taken away meanwhile (another copy of the game kept it first): said so.
-  try {
-    AtomicFile::keepAside(file);
-    ADD_FAILURE() << "a missing file was kept aside";
-  } catch (const platform::IOError& e) {
-    EXPECT_NE(std::string(e.what()).find("profile.json aside: it is no longer there"), std::string::npos) << e.what();
+    // Taken away meanwhile (another copy of the game kept it first): said so.
+    try {
+      AtomicFile::keepAside(file);
+      ADD_FAILURE() << "a missing file was kept aside";
+    } catch (const platform::IOError& e) {
+      EXPECT_NE(std::string(e.what()).find("profile.json aside: it is no longer there"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(folder.path() / "profile.json.corrupt-4"));
   }
-  EXPECT_FALSE(fs::exists(folder.path() / "profile.json.corrupt-4"));
+  testsupport::refuseRenamesWithoutReplacing(false);
 }
 
 // A sweep that looks at a writer's new temporary file holds a read lock on it for a moment: the writer

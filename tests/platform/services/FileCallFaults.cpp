@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cerrno>
 #include <cstdarg>
 
@@ -13,6 +14,7 @@ namespace {
 std::atomic<int> gWriteLockFailures{0};
 std::atomic<int> gFolderSyncFailures{0};
 std::atomic<int> gFolderSyncError{0};
+std::atomic<bool> gNoReplaceRefused{false};
 
 bool takeOne(std::atomic<int>& count) {
   int left = count.load();
@@ -31,6 +33,8 @@ void failFolderSyncs(int count, int error) {
   gFolderSyncError = error;
   gFolderSyncFailures = count;
 }
+
+void refuseRenamesWithoutReplacing(bool refused) { gNoReplaceRefused = refused; }
 
 }  // namespace testsupport
 
@@ -57,4 +61,14 @@ extern "C" int fsync(int fd) {
   }
   static const auto next = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
   return next(fd);
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+  if ((flags & RENAME_NOREPLACE) && gNoReplaceRefused) {
+    errno = EINVAL;
+    return -1;
+  }
+  static const auto next = reinterpret_cast<int (*)(int, const char*, int, const char*, unsigned)>(
+      ::dlsym(RTLD_NEXT, "renameat2"));
+  return next(fromFolder, from, toFolder, to, flags);
 }
