@@ -13,7 +13,10 @@
 #include "game/framework/Constants.h"
 #include "game/framework/FrameworkLinks.h"
 #include "game/framework/StageMetrics.h"
+#include "game/framework/Utils.h"
 #include "game/framework/Vandor.h"
+#include "game/framework/ZuButtonBase.h"
+#include "game/framework/ZuGameState.h"
 #include "game/framework/ZuResourceManager.h"
 #include "game/framework/ZuStateManager.h"
 #include "platform/Clock.h"
@@ -107,6 +110,30 @@ void stopProgram(platform::display::Stage& nativeStage, StartedProgram& program)
   game::ZuResourceManager::setEmbedded({});
   game::ZuResourceManager::reset();
   platform::MainLoop::instance().clear();
+}
+
+std::vector<std::pair<std::shared_ptr<game::ZuButtonBase>, platform::geom::Rectangle>> buttonsShown(
+    game::Vandor& vandor) {
+  auto& host = vandor.getEngine();
+  auto* stage = host.stage();
+  const auto area = host.viewPort();
+  const double scaleX = area.width / stage->stageWidth(), scaleY = area.height / stage->stageHeight();
+  std::vector<std::pair<std::shared_ptr<game::ZuButtonBase>, platform::geom::Rectangle>> out;
+  for (auto& widget : game::ZuStateManager::getInstance()->getTopState()->gui) {
+    auto button = std::dynamic_pointer_cast<game::ZuButtonBase>(widget);
+    if (!button || !button->enabled || !button->stage() || game::Utils::AbsAlpha(*button) < 0.5) continue;
+    bool shown = true;
+    for (const engine::display::DisplayObject* o = button.get(); o; o = o->parent()) shown &= o->visible();
+    if (!shown) continue;
+    // The picture, centred on the button.
+    const auto m = button->getTransformationMatrix(stage);
+    const auto topLeft = m.transformPoint({-button->picWidth / 2, -button->picHeight / 2});
+    const auto bottomRight = m.transformPoint({button->picWidth / 2, button->picHeight / 2});
+    out.emplace_back(button, platform::geom::Rectangle(area.x + topLeft.x * scaleX, area.y + topLeft.y * scaleY,
+                                                       (bottomRight.x - topLeft.x) * scaleX,
+                                                       (bottomRight.y - topLeft.y) * scaleY));
+  }
+  return out;
 }
 
 void GameHost::useEmbeddedFiles(bool withLaunchPicture) {

@@ -1,16 +1,20 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/gpu/Engine.h"
 #include "game/framework/ZuStateManager.h"
 #include "platform/GLSurface.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
+#include "platform/geom/Rectangle.h"
 #include "platform/services/desktop/ServiceOverlay.h"
 
 namespace game {
 class Vandor;
+class ZuButtonBase;
 }
 
 namespace testsupport {
@@ -25,6 +29,10 @@ StartedProgram startProgram(platform::display::Stage& nativeStage);
 // Takes the program off its stage and drops the screens, the framework's links, every tween and the
 // bundle.
 void stopProgram(platform::display::Stage& nativeStage, StartedProgram& program);
+// Every enabled, visible button of the screen on top, with its picture's rectangle in window pixels
+// where it is drawn.
+std::vector<std::pair<std::shared_ptr<game::ZuButtonBase>, platform::geom::Rectangle>> buttonsShown(
+    game::Vandor& vandor);
 
 // The game as the program runs it, on a hidden window of the given size: an engine host whose stage has
 // the game's measures for that size, on the fake clock. `loadGameAssets` loads the bundle with the bitmap

@@ -560,12 +560,11 @@ TEST(WindowMinimumTest, AWindowResizedBelowItsMinimumIsSetBackAndTheMenuTakesTap
       EXPECT_EQ(stage.stageWidth(), c.expectedWidth);
       EXPECT_EQ(stage.stageHeight(), c.expectedHeight);
 
-      // The settings button's centre, in window pixels.
-      auto& host = program.vandor->getEngine();
-      const auto area = host.viewPort();
-      const auto centre = settings->getTransformationMatrix(host.stage()).transformPoint({0, 0});
-      const double x = area.x + centre.x * area.width / host.stage()->stageWidth();
-      const double y = area.y + centre.y * area.height / host.stage()->stageHeight();
+      // The settings button's centre, in window pixels, where it is drawn.
+      double x = -1, y = -1;
+      for (const auto& [button, rect] : testsupport::buttonsShown(*program.vandor))
+        if (button == settings) x = rect.x + rect.width / 2, y = rect.y + rect.height / 2;
+      ASSERT_GE(x, 0) << "the settings button is not shown";
       ASSERT_EQ(settings->state, game::SettingsButton::STATE_NORMAL);
       platform::events::MouseEvent down(platform::events::MouseEvent::MOUSE_DOWN, x, y, true);
       platform::events::MouseEvent up(platform::events::MouseEvent::MOUSE_UP, x, y);

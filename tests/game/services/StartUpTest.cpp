@@ -263,31 +263,6 @@ TEST_F(StartUpTest, AWindowWiderThanThreeByFourHoldsTheGameInItsCentredThreeByFo
   EXPECT_NEAR(recorder->downs[1].second, 700, 0.01);
 }
 
-// Every enabled, visible button of the screen on top, in window pixels where it is drawn.
-std::vector<std::pair<std::shared_ptr<game::ZuButtonBase>, platform::geom::Rectangle>> buttonsShown(
-    game::Vandor& vandor) {
-  auto& host = vandor.getEngine();
-  auto* stage = host.stage();
-  const auto area = host.viewPort();
-  const double scaleX = area.width / stage->stageWidth(), scaleY = area.height / stage->stageHeight();
-  std::vector<std::pair<std::shared_ptr<game::ZuButtonBase>, platform::geom::Rectangle>> out;
-  for (auto& widget : game::ZuStateManager::getInstance()->getTopState()->gui) {
-    auto button = std::dynamic_pointer_cast<game::ZuButtonBase>(widget);
-    if (!button || !button->enabled || !button->stage() || game::Utils::AbsAlpha(*button) < 0.5) continue;
-    bool shown = true;
-    for (const engine::display::DisplayObject* o = button.get(); o; o = o->parent()) shown &= o->visible();
-    if (!shown) continue;
-    // The picture, centred on the button.
-    const auto m = button->getTransformationMatrix(stage);
-    const auto topLeft = m.transformPoint({-button->picWidth / 2, -button->picHeight / 2});
-    const auto bottomRight = m.transformPoint({button->picWidth / 2, button->picHeight / 2});
-    out.emplace_back(button, platform::geom::Rectangle(area.x + topLeft.x * scaleX, area.y + topLeft.y * scaleY,
-                                                       (bottomRight.x - topLeft.x) * scaleX,
-                                                       (bottomRight.y - topLeft.y) * scaleY));
-  }
-  return out;
-}
-
 // Starts the game in a window of the size given, with the desktop's banner up, and taps every button of
 // the main menu and of the end of a run at the centre of its picture: each is whole in the window, above
 // the banner (which keeps the taps that land on it), and takes the tap.
@@ -309,7 +284,7 @@ void StartUpTest::tapEveryButtonOfTheMenuAndTheEndOfRun(int width, int height) {
 
   auto tapEveryButton = [&](const char* screen, std::size_t atLeast) {
     for (int i = 0; i < 120; ++i) frame();  // past the entry animations
-    auto buttons = buttonsShown(*vandor);
+    auto buttons = testsupport::buttonsShown(*vandor);
     EXPECT_GE(buttons.size(), atLeast) << screen;
     for (auto& [button, rect] : buttons) {
       SCOPED_TRACE(std::string(screen) + ": " + button->className() + " at " + std::to_string(int(rect.x)) + ", " +
